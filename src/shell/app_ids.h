@@ -1,0 +1,39 @@
+#pragma once
+// Screen states, command ids and private messages of the main window. Kept
+// free of windows.h so the tests and the end-to-end driver can use them.
+
+enum ScreenState {
+  SCREEN_COLOURING = 0,
+  SCREEN_INTRO_DONE = 1,
+  SCREEN_INTRO = 2,
+  SCREEN_START = 3,
+};
+
+enum CommandId {
+  ID_QUIT = 1001,
+  ID_PRINT = 1002,
+  ID_CLEAR = 1003,
+  ID_INFO = 1005,
+  ID_PAGE_UP = 1006,
+  ID_PAGE_DOWN = 1007,
+  ID_INTRO_OK = 1008,
+  ID_GROUP_FIRST = 2000,
+  ID_GROUP_LAST = 2007,
+  ID_SWATCH_FIRST = 2008,
+  ID_SWATCH_LAST = 2035,
+};
+
+enum PrivateMessage {
+  WM_CREATE_CONTROLS = 2024,
+  WM_CREATE_INTRO_OK = 2026,
+};
+
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+constexpr int kPageLeft = 90;
+constexpr int kPageTop = 90;
+constexpr int kPageWidth = 844;
+constexpr int kPageHeight = 588;
+
+constexpr const char kMainClassName[] = "TINTALOWIN14";
+constexpr const char kMainWindowTitle[] = "Tintalo 14";
