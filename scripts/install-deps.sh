@@ -13,7 +13,7 @@ PKGS=(
   xvfb xdotool x11-utils
   imagemagick poppler-utils
   midicsv mma openttd-openmsx
-  cups cups-pdf cups-client cups-bsd
+  cups printer-driver-cups-pdf cups-client cups-bsd libcups2:i386
   zip
   wine wine32:i386
 )
