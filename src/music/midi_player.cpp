@@ -5,6 +5,7 @@
 namespace {
 
 const int32_t kDefaultTempo = 500000;  // 120 beats per minute
+const double kDueMargin = 1e-6;         // ticks
 
 bool LoadPlayable(const std::string& path, MidiSong* song, bool report) {
   if (const char* problem = LoadMidiFile(path.c_str(), song)) {
@@ -195,7 +196,9 @@ int CMidiPlayer::StepPeriod() {
       double ticks = 1000.0 * m_timerPeriod * m_song.division / m_song.tempo;
       track.wait -= ticks;
     }
-    while (track.wait <= 0.0) {
+    // The margin absorbs the rounding of many subtractions, so an event that
+    // falls exactly on a period boundary sounds in that period.
+    while (track.wait <= kDueMargin) {
       if (ProcessEvent(i)) {
         --active;
         break;
