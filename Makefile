@@ -52,5 +52,10 @@ dist: all
 	@cd $(DIST) && zip -qr $(abspath $(B))/tintalo14.zip .
 	@echo "wrote $(B)/tintalo14.zip"
 
+# One PNG of every picture, the screens as they are put together, and the pages.
+sheet: assets
+	@$(B)/bin/tintalo-assets --sheet $(ASSETS) $(DIST) $(B)/sheet.png
+	@echo "wrote $(B)/sheet.png"
+
 clean:
 	rm -rf $(B)

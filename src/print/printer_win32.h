@@ -1,9 +1,31 @@
 #pragma once
-// One print job: the constructor runs it.
+// One print job: the constructor runs it, start to end, on the window's
+// thread; the destructor has nothing left to do.
 #include <windows.h>
+#include <commdlg.h>
+
+#include "page/load_pages.h"
 
 class CPrinter {
  public:
   CPrinter(HWND owner, const char* documentName);
   virtual ~CPrinter();
+
+  // The picture to print, as left, top, width, height: the page image.
+  virtual PlaceRect& GetBitmapRect(PlaceRect& rc);
+
+  // 0 when the job reached its drawing step, 1 when it failed before it.
+  int PrintPage(HWND owner, const char* documentName);
+  // The context for the printer chosen in the print dialog (preset to the
+  // default printer in landscape), or null when cancelled or no printer.
+  HDC GetPrinterDC(HWND owner);
+  // In: the picture size; out: its place on the sheet of m_printDlg.hDC.
+  void BitmapSizing(PlaceRect& rc);
+
+ protected:
+  PRINTDLGA m_printDlg;
+  DOCINFOA m_docInfo;
+
+ private:
+  void ReleaseDialogBlocks();
 };

@@ -25,16 +25,6 @@ extern HBITMAP hbmTopBottom;
 extern HBITMAP hbmLeftRight;
 extern HBITMAP hbmTitles;
 
-// The controls' bitmaps: filled when the controls are created, deleted by the
-// main window's WM_DESTROY. Slots stay null until then.
-constexpr int kCommandButtonCount = 7;
-constexpr int kSwatchBitmapCount = 224;
-constexpr int kGroupTabCount = 8;
-extern HBITMAP buttonUpBitmaps[kCommandButtonCount];
-extern HBITMAP buttonDownBitmaps[kCommandButtonCount];
-extern HBITMAP swatchBitmaps[kSwatchBitmapCount];
-extern HBITMAP groupTabBitmaps[kGroupTabCount];
-
 // Returns slot 0 or 1's buffer holding string `id` of the string table.
 const char* LoadText(UINT id, int slot);
 

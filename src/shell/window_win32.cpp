@@ -8,6 +8,7 @@
 #include "shell/app_state_win32.h"
 #include "shell/shell_win32.h"
 #include "sound/wave_win32.h"
+#include "ui/ui_win32.h"
 
 int32_t screenState = SCREEN_START;
 int32_t inputLock = 0;
@@ -27,11 +28,6 @@ HBITMAP hbmTopBottom;
 HBITMAP hbmLeftRight;
 HBITMAP hbmTitles;
 
-HBITMAP buttonUpBitmaps[kCommandButtonCount];
-HBITMAP buttonDownBitmaps[kCommandButtonCount];
-HBITMAP swatchBitmaps[kSwatchBitmapCount];
-HBITMAP groupTabBitmaps[kGroupTabCount];
-
 namespace {
 
 constexpr UINT_PTR kTimerId = 1;
@@ -42,15 +38,6 @@ char textSlots[2][512];
 
 // Non-null only while the program has changed the display mode.
 IDirectDraw* directDraw = nullptr;
-
-void DeleteBitmaps(HBITMAP* slots, int count) {
-  for (int i = 0; i < count; ++i) {
-    if (slots[i]) {
-      DeleteObject(slots[i]);
-      slots[i] = nullptr;
-    }
-  }
-}
 
 }  // namespace
 
@@ -136,10 +123,7 @@ LRESULT OnDestroy(HWND window) {
   if (currentCursor == editCursor) currentCursor = arrowCursor;
   editCursor = nullptr;
   KillTimer(window, kTimerId);
-  DeleteBitmaps(buttonUpBitmaps, kCommandButtonCount);
-  DeleteBitmaps(buttonDownBitmaps, kCommandButtonCount);
-  DeleteBitmaps(swatchBitmaps, kSwatchBitmapCount);
-  DeleteBitmaps(groupTabBitmaps, kGroupTabCount);
+  DeleteControlBitmaps();  // slots are null when the controls never came
   LeaveFullScreen();
   PostQuitMessage(0);
   return 0;

@@ -183,6 +183,12 @@ void Process::Kill() {
 
 XServer::~XServer() { Stop(); }
 
+namespace {
+// Windows come and go while the tests look at them; a window that vanished
+// between two requests is not an error of the test.
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+}  // namespace
+
 bool XServer::Start() {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return false;
@@ -214,6 +220,7 @@ bool XServer::Start() {
     return false;
   }
   m_name = ":" + number;
+  XSetErrorHandler(IgnoreXErrors);
   m_display = XOpenDisplay(m_name.c_str());
   if (!m_display) {
     Stop();

@@ -1,6 +1,7 @@
 // The program's spine under Wine: the intro, leaving it, the single
 // instance, printer.dta, closing, and the case where no page loads.
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "harness.h"
@@ -15,6 +16,10 @@ using e2e::Seconds;
 constexpr char kPagesMissing[] =
     "All of the tintalo pages are missing or damaged. The program is unusable.";
 constexpr char kColouringLine[] = "WM_PAINT : pageCounter.GetPageNumber() 0";
+constexpr char kFirstPageFile[] = "SaveTintalo14/p0003.t14";
+// The ending screen's Quit button, 124 by 52 at (450, 696).
+constexpr int kEndingQuitX = 450 + 62;
+constexpr int kEndingQuitY = 696 + 26;
 
 class ShellTest : public e2e::ProgramTest {
  protected:
@@ -31,6 +36,65 @@ class ShellTest : public e2e::ProgramTest {
   }
 
   std::string State() { return Probe({"state"}).out; }
+
+  // Leaves the intro with Enter and waits for the first page. Skips the
+  // test when no page loads in this build.
+  void StartToColouring() {
+    StartToIntro();
+    Key("Return");
+    ASSERT_TRUE(WaitForLog(kColouringLine)) << Log();
+    bool noPage = false;
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+          noPage = Log().find("WM_PAINT : no page loads") != std::string::npos;
+          return noPage || PageShown();
+        },
+        Seconds(20)))
+        << "the first page never appeared";
+    if (noPage) GTEST_SKIP() << "no page file loads in this build";
+  }
+
+  // Clicks into an empty area of the page and waits until it has the
+  // selected colour (29 at start).
+  void ColourOneArea() {
+    const Rgb8 empty = e2e::FromPage(PageColors[kEmptyValue]);
+    const Rgb8 colour = e2e::FromPage(PageColors[29]);
+    e2e::Image page = Grab(kPageLeft, kPageTop, kPageWidth, kPageHeight);
+    int at_x = -1, at_y = -1;
+    for (int y = kPageTop + 20; y < kPageTop + kPageHeight && at_x < 0; y += 7)
+      for (int x = kPageLeft + 20; x < kPageLeft + kPageWidth; x += 7)
+        if (page.At(x, y) == empty && page.At(x + 2, y) == empty && page.At(x, y + 2) == empty) {
+          at_x = x;
+          at_y = y;
+          break;
+        }
+    ASSERT_GE(at_x, 0) << "no empty area on the page";
+    Click(at_x, at_y);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return Pixel(at_x, at_y) == colour; }, Seconds(30)))
+        << "the area at (" << at_x << ", " << at_y << ") did not fill; it shows "
+        << Pixel(at_x, at_y);
+    // The window is disabled until the fill has ended and its input is flushed.
+    ASSERT_TRUE(e2e::WaitUntil([&] { return State().find("enabled=1") != std::string::npos; },
+                               Seconds(20)))
+        << State();
+  }
+
+  // Waits for the ending screen: a visible dialog owned by the main window
+  // (the probe lists class, caption, enabled, owned-by-main per window).
+  bool EndingScreenShown(Seconds timeout = Seconds(20)) {
+    return e2e::WaitUntil(
+        [&] {
+          std::istringstream lines(Probe({"windows"}).out);
+          for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.rfind("#32770\t", 0) == 0 && line.size() >= 2 &&
+                line.compare(line.size() - 2, 2, "\t1") == 0)
+              return true;
+          }
+          return false;
+        },
+        timeout);
+  }
 
   // The page area shows an uncoloured page: outline and empty pixels only,
   // mostly empty.
@@ -149,13 +213,41 @@ TEST_F(ShellTest, ExistingPrinterDtaStaysByteIdentical) {
   EXPECT_EQ(e2e::ReadFile(WorkPath("printer.dta")), old);
 }
 
-TEST_F(ShellTest, AltF4EndsWithZero) {
-  StartToIntro();
-  Key("F4", {"Alt_L"});
+TEST_F(ShellTest, AltF4ShowsTheEndingScreenAndEndsWithZeroWithoutSaving) {
+  StartToColouring();
+  if (IsSkipped()) return;
+  const std::string before = e2e::ReadFile(WorkPath(kFirstPageFile));
+  ASSERT_FALSE(before.empty());
+  ColourOneArea();
+  // A key that lands in the instant between the fill's end and its input
+  // flush is dropped on purpose; press again if nothing happened.
+  bool ending = false;
+  for (int attempt = 0; attempt < 3 && !ending; ++attempt) {
+    Key("F4", {"Alt_L"});
+    ending = EndingScreenShown(Seconds(8));
+  }
+  ASSERT_TRUE(ending) << Probe({"windows"}).out;
+  EXPECT_TRUE(program().Running());
+  Click(kEndingQuitX, kEndingQuitY);
   std::optional<int> code = WaitExit(Seconds(30));
-  ASSERT_TRUE(code) << "the program did not end after Alt+F4";
+  ASSERT_TRUE(code) << "the program did not end after Quit on the ending screen";
   EXPECT_EQ(*code, 0);
   EXPECT_FALSE(FindWindow("Tintalo 14"));
+  // Closing through the system keeps the file as it was.
+  EXPECT_EQ(e2e::ReadFile(WorkPath(kFirstPageFile)), before);
+}
+
+TEST_F(ShellTest, EndOfSessionSavesTheColouredPage) {
+  StartToColouring();
+  if (IsSkipped()) return;
+  const std::string before = e2e::ReadFile(WorkPath(kFirstPageFile));
+  ColourOneArea();
+  EXPECT_EQ(e2e::ReadFile(WorkPath(kFirstPageFile)), before) << "saved before the session ended";
+  ASSERT_EQ(Probe({"endsession"}).exit_code, 0);
+  EXPECT_TRUE(WaitForLog("WM_ENDSESSION : SaveBMP 1")) << Log();
+  const std::string after = e2e::ReadFile(WorkPath(kFirstPageFile));
+  EXPECT_FALSE(after.empty());
+  EXPECT_NE(after, before);
 }
 
 TEST_F(ShellTest, NoLoadablePageShowsTheMessageAndEndsWithZero) {

@@ -1,0 +1,141 @@
+// The print job: default printer, landscape preset, the print dialog, one
+// page with the picture at three quarters of the printable width.
+#include "print/printer_win32.h"
+
+#include "diag/log.h"
+#include "page/load_pages.h"
+#include "print/bitmap_sizing.h"
+#include "shell/app_state_win32.h"
+
+// The records the platform's 32-bit layout defines; the dialog checks the size.
+static_assert(sizeof(PRINTDLGA) == 66, "PRINTDLGA must have its packed 32-bit size");
+static_assert(sizeof(DOCINFOA) == 20, "DOCINFOA must have its 32-bit size");
+
+namespace {
+
+class DeviceArea : public PrintableArea {
+ public:
+  explicit DeviceArea(HDC dc) : m_dc(dc) {}
+  int32_t HorzRes() const override { return GetDeviceCaps(m_dc, HORZRES); }
+  int32_t VertRes() const override { return GetDeviceCaps(m_dc, VERTRES); }
+
+ private:
+  HDC m_dc;
+};
+
+}  // namespace
+
+CPrinter::CPrinter(HWND owner, const char* documentName) {
+  ZeroMemory(&m_printDlg, sizeof m_printDlg);
+  ZeroMemory(&m_docInfo, sizeof m_docInfo);
+  if (PrintPage(owner, documentName) == 1) LogMessage("CPrinter::CPrinter error trying to print");
+}
+
+CPrinter::~CPrinter() {}
+
+PlaceRect& CPrinter::GetBitmapRect(PlaceRect& rc) {
+  rc = kPrintBitmapRect;
+  return rc;
+}
+
+void CPrinter::BitmapSizing(PlaceRect& rc) {
+  SizeBitmapToArea(rc, DeviceArea(m_printDlg.hDC));
+}
+
+void CPrinter::ReleaseDialogBlocks() {
+  if (m_printDlg.hDevMode) GlobalFree(m_printDlg.hDevMode);
+  if (m_printDlg.hDevNames) GlobalFree(m_printDlg.hDevNames);
+  m_printDlg.hDevMode = nullptr;
+  m_printDlg.hDevNames = nullptr;
+}
+
+HDC CPrinter::GetPrinterDC(HWND owner) {
+  ZeroMemory(&m_printDlg, sizeof m_printDlg);
+  m_printDlg.lStructSize = sizeof m_printDlg;
+  m_printDlg.hwndOwner = owner;
+  m_printDlg.Flags = PD_RETURNDEFAULT | PD_RETURNDC;
+  m_printDlg.nCopies = 1;
+
+  // No dialog yet: the default printer's settings, to preset landscape.
+  const BOOL haveDefault = PrintDlgA(&m_printDlg);
+  const HDC defaultDc = m_printDlg.hDC;
+  m_printDlg.hDC = nullptr;
+
+  // Without a printer there is no device mode to preset; the job then ends
+  // as if the dialog had been cancelled.
+  HDC chosen = nullptr;
+  DEVMODEA* mode = nullptr;
+  if (haveDefault && m_printDlg.hDevMode) {
+    mode = static_cast<DEVMODEA*>(GlobalLock(m_printDlg.hDevMode));
+  }
+  if (mode) {
+    mode->dmFields |= DM_ORIENTATION;
+    mode->dmOrientation = DMORIENT_LANDSCAPE;
+    if (defaultDc) ResetDCA(defaultDc, mode);
+    GlobalUnlock(m_printDlg.hDevMode);
+
+    m_printDlg.Flags = PD_HIDEPRINTTOFILE | PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION;
+    if (PrintDlgA(&m_printDlg)) chosen = m_printDlg.hDC;
+  }
+
+  // The default query's context only carried the preset, and the settings
+  // blocks are copied into the chosen context: neither outlives the call.
+  if (defaultDc && defaultDc != chosen) DeleteDC(defaultDc);
+  ReleaseDialogBlocks();
+  m_printDlg.hDC = chosen;
+  return chosen;
+}
+
+int CPrinter::PrintPage(HWND owner, const char* documentName) {
+  int result = 0;
+  HDC dc = GetPrinterDC(owner);
+  if (!dc) {
+    LogMessage("CPrinter::CPrinter: Unable to get a printer DC");
+    return 1;
+  }
+  LogMessage("Pinter: m_printDlg.hDC %i", static_cast<int>(reinterpret_cast<INT_PTR>(dc)));
+
+  ZeroMemory(&m_docInfo, sizeof m_docInfo);
+  m_docInfo.cbSize = sizeof m_docInfo;
+  m_docInfo.lpszDocName = documentName;
+
+  currentCursor = waitCursor;
+  SetCursor(currentCursor);
+  EnableWindow(owner, FALSE);
+
+  ClearLastError();
+  if (StartDocA(dc, &m_docInfo) <= 0) {
+    LogMessage("Printer error: StartDoc failed");
+    LogLastError();
+    result = 1;
+  } else if (StartPage(dc) <= 0) {
+    LogMessage("CPrinter::CPrinter: StartPage failed");
+    result = 1;
+  } else {
+    PlaceRect rcDraw;
+    GetBitmapRect(rcDraw);
+    BitmapSizing(rcDraw);
+    const PlaceRect rcDrawTop = rcDraw;
+    Pages().PrintPicDibBottom(dc, rcDraw, rcDrawTop);
+  }
+
+  ClearLastError();
+  if (EndPage(dc) > 0) {
+    EndDoc(dc);
+  } else {
+    LogLastError();
+    LogMessage("Printer error: EndPage failed");
+  }
+
+  EnableWindow(owner, TRUE);
+  // Whatever was typed or clicked while the job ran must not act now.
+  FlushInput(owner);
+  POINT pt;
+  if (GetCursorPos(&pt)) {
+    PostMessageA(owner, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+  }
+
+  DeleteDC(dc);
+  m_printDlg.hDC = nullptr;
+  return result;
+}

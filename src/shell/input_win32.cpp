@@ -1,0 +1,159 @@
+// Mouse and keyboard of the main window, and the three commands that act on
+// the page. Around a fill or a clearing the window is disabled under the
+// hourglass, and whatever the child pressed meanwhile is thrown away.
+#include "shell/input_win32.h"
+
+#include "page/load_pages.h"
+#include "shell/app_state_win32.h"
+#include "ui/ui_win32.h"
+
+MousePoint mousePoint;
+
+namespace {
+
+constexpr DWORD kFlashMillis = 125;
+
+bool OnPage(int x, int y) {
+  return x >= kPageLeft && x < kPageLeft + kPageWidth && y >= kPageTop &&
+         y < kPageTop + kPageHeight;
+}
+
+void PutUpCursor(HCURSOR cursor) {
+  currentCursor = cursor;
+  SetCursor(currentCursor);
+}
+
+// After a long operation: the cursor follows where the mouse is now, without
+// the mouse having to move, and the keyboard comes back to the main window.
+void RepostMousePosition(HWND window) {
+  POINT at = {};
+  GetCursorPos(&at);
+  mousePoint.x = at.x;
+  mousePoint.y = at.y;
+  // The window covers the screen from (0, 0): screen and client points agree.
+  PostMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+  SetFocus(window);
+}
+
+// Flashes the button with `id` and posts its command.
+void PressButton(HWND window, int id, DWORD pauseAfter) {
+  const ButtonDef* row = FindCommandButton(id);
+  if (row && row->window) FlashButton(row->window);
+  if (pauseAfter) Sleep(pauseAfter);
+  PostMessageA(window, WM_COMMAND, static_cast<WPARAM>(id), 0);
+}
+
+// Saves the page being left, then steps until a page loads, trying each of
+// the six once (the one just saved included).
+void TurnPage(HWND window, void (PageCounter::*step)()) {
+  Pages().SaveBMP(PageFileNames[pageCounter.GetPageNumber()]);
+  for (int tries = 0; tries < kPageCount; ++tries) {
+    (pageCounter.*step)();
+    if (Pages().LoadCOL(PageFileNames[pageCounter.GetPageNumber()])) break;
+  }
+  Pages().DrawToWindow(window);
+  HDC dc = GetDC(window);
+  DrawTitle(dc, dc);
+  ReleaseDC(window, dc);
+  SetFocus(window);
+}
+
+}  // namespace
+
+void FlashButton(HWND button) {
+  SendMessageA(button, BM_SETSTATE, TRUE, 0);
+  Sleep(kFlashMillis);
+  SendMessageA(button, BM_SETSTATE, FALSE, 0);
+}
+
+LRESULT OnLButtonDown(HWND window, WPARAM, LPARAM lParam) {
+  const int x = static_cast<int>(LOWORD(lParam)) - kPageLeft;
+  const int y = static_cast<int>(HIWORD(lParam)) - kPageTop;
+  if (!Pages().IsPointOnDIBFillLocation(x, y, colourNumber)) return 0;
+  PutUpCursor(waitCursor);
+  EnableWindow(window, FALSE);
+  Pages().FillAt(window, x, y, colourNumber);
+  EnableWindow(window, TRUE);
+  FlushInput(window);
+  Pages().MarkColoured();
+  RepostMousePosition(window);
+  return 0;
+}
+
+LRESULT OnMouseMove(HWND, WPARAM, LPARAM lParam) {
+  if (screenState != SCREEN_COLOURING) return 0;
+  mousePoint.x = LOWORD(lParam);
+  mousePoint.y = HIWORD(lParam);
+  PutUpCursor(OnPage(mousePoint.x, mousePoint.y) ? editCursor : arrowCursor);
+  return 0;
+}
+
+LRESULT OnChar(HWND window, WPARAM wParam, LPARAM) {
+  if (screenState == SCREEN_COLOURING) {
+    switch (wParam) {
+      case 'Q':
+      case 'q':
+        PressButton(window, ID_QUIT, kFlashMillis);
+        break;
+      case 'P':
+      case 'p':
+        PressButton(window, ID_PRINT, 0);
+        break;
+      case 'C':
+      case 'c':
+        PressButton(window, ID_CLEAR, 0);
+        break;
+      case 'I':
+      case 'i':
+        PressButton(window, ID_INFO, 0);
+        break;
+      default:
+        break;
+    }
+  }
+  SetFocus(window);
+  return 0;
+}
+
+LRESULT OnKeyDown(HWND window, WPARAM key, LPARAM) {
+  const bool colouring = screenState == SCREEN_COLOURING;
+  switch (key) {
+    case VK_RETURN:
+    case VK_SPACE:
+      if (!colouring) PressButton(window, ID_INTRO_OK, 0);
+      break;
+    case VK_PRIOR:
+    case VK_UP:
+      if (colouring) PressButton(window, ID_PAGE_UP, 0);
+      break;
+    case VK_NEXT:
+    case VK_DOWN:
+      if (colouring) PressButton(window, ID_PAGE_DOWN, 0);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+LRESULT OnClear(HWND window) {
+  if (Pages().IsCleared()) return 0;
+  PutUpCursor(waitCursor);
+  EnableWindow(window, FALSE);
+  Pages().ClearPage(window);
+  EnableWindow(window, TRUE);
+  FlushInput(window);
+  Pages().MarkCleared();
+  RepostMousePosition(window);
+  return 0;
+}
+
+LRESULT OnPageUp(HWND window) {
+  TurnPage(window, &PageCounter::PrevPage);
+  return 0;
+}
+
+LRESULT OnPageDown(HWND window) {
+  TurnPage(window, &PageCounter::NextPage);
+  return 0;
+}

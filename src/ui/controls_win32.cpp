@@ -1,0 +1,103 @@
+// The owner-drawn child buttons of the main window and their pictures.
+#include "shell/app_state_win32.h"
+#include "ui/ui_win32.h"
+
+HBITMAP buttonUpBitmaps[kButtonBitmapSlots];
+HBITMAP buttonDownBitmaps[kButtonBitmapSlots];
+HBITMAP groupTabBitmaps[kGroupCount];
+HBITMAP swatchBitmaps[kColourCount];
+
+namespace {
+
+HBITMAP LoadPicture(LPCSTR name) {
+  return static_cast<HBITMAP>(LoadImageA(appInstance, name, IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+}
+
+void CreateButton(HWND parent, ButtonDef& row) {
+  row.window = CreateWindowExA(0, "button", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, row.x, row.y,
+                               row.width, row.height, parent,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), appInstance,
+                               nullptr);
+}
+
+void CreateGroupTabs(HWND window) {
+  for (int g = 0; g < kGroupCount; ++g) CreateButton(window, groupTabs[g]);
+  for (int g = 0; g < kGroupCount; ++g)
+    groupTabBitmaps[g] = LoadPicture(MAKEINTRESOURCEA(kGroupTabResourceFirst + g));
+}
+
+void CreateSwatches(HWND window) {
+  for (int s = 0; s < kSwatchCount; ++s) CreateButton(window, swatchButtons[s]);
+  for (int i = 0; i < kColourCount; ++i)
+    swatchBitmaps[i] = LoadPicture(MAKEINTRESOURCEA(kSwatchResourceFirst + i));
+}
+
+void DeleteAll(HBITMAP* slots, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (slots[i]) DeleteObject(slots[i]);
+    slots[i] = nullptr;
+  }
+}
+
+}  // namespace
+
+void CreateIntroButton(HWND window) { CreateButton(window, commandButtons[kIntroOkRow]); }
+
+void DestroyIntroButton() {
+  ButtonDef& ok = commandButtons[kIntroOkRow];
+  if (!ok.window) return;
+  DestroyWindow(ok.window);
+  ok.window = nullptr;
+}
+
+void CreateControls(HWND window) {
+  // The message is posted once; a second one must not stack a second set of
+  // buttons on the first.
+  if (commandButtons[kFirstCommandRow].window) return;
+  for (int r = kFirstCommandRow; r <= kLastCommandRow; ++r) CreateButton(window, commandButtons[r]);
+  for (int r = kFirstCommandRow; r <= kLastCommandRow; ++r) {
+    const int slot = commandButtons[r].id - ID_QUIT;
+    buttonUpBitmaps[slot] = LoadPicture(commandButtonPictures[r].up);
+    buttonDownBitmaps[slot] = LoadPicture(commandButtonPictures[r].down);
+  }
+  CreateGroupTabs(window);
+  CreateSwatches(window);
+  InvalidateRect(window, nullptr, FALSE);
+}
+
+void DeleteControlBitmaps() {
+  DeleteAll(buttonUpBitmaps, kButtonBitmapSlots);
+  DeleteAll(buttonDownBitmaps, kButtonBitmapSlots);
+  DeleteAll(swatchBitmaps, kColourCount);
+  DeleteAll(groupTabBitmaps, kGroupCount);
+}
+
+LRESULT OnDrawItem(const DRAWITEMSTRUCT* item) {
+  const int id = static_cast<int>(item->CtlID);
+  if (id == ID_INTRO_OK) return DrawButtonBitmap(item, "OKButtonDown", "OKButtonUp");
+
+  HBITMAP picture = nullptr;
+  POINT source = {0, 0};
+  const RECT& r = item->rcItem;
+  if (id >= ID_QUIT && id <= ID_PAGE_DOWN) {
+    const int slot = id - ID_QUIT;
+    picture = (item->itemState & ODS_SELECTED) ? buttonDownBitmaps[slot] : buttonUpBitmaps[slot];
+  } else if (id >= ID_GROUP_FIRST && id <= ID_GROUP_LAST) {
+    // Normal look above, selected look below.
+    picture = groupTabBitmaps[id - ID_GROUP_FIRST];
+    if (id == currentGroupId || (item->itemState & ODS_FOCUS)) source.y = r.bottom;
+  } else if (id >= ID_SWATCH_FIRST && id <= ID_SWATCH_LAST) {
+    // Normal look on the left, selected look on the right.
+    const int slot = groupBase + (id - ID_SWATCH_FIRST);
+    if (slot >= 0 && slot < kColourCount) picture = swatchBitmaps[slot];
+    if (id == currentSwatchId || (item->itemState & ODS_FOCUS)) source.x = r.right;
+  } else {
+    return 0;
+  }
+  HDC memory = CreateCompatibleDC(item->hDC);
+  HGDIOBJ old = picture ? SelectObject(memory, picture) : nullptr;
+  BitBlt(item->hDC, r.left, r.top, r.right, r.bottom, memory, source.x, source.y, SRCCOPY);
+  if (old) SelectObject(memory, old);
+  DeleteDC(memory);
+  return 1;
+}

@@ -1,0 +1,139 @@
+// The about box and the ending screen: modal dialogs built at run time from
+// the tables of ui/dialog_template.h, painted from bitmap resources.
+#include "diag/log.h"
+#include "resource_ids.h"
+#include "shell/app_state_win32.h"
+#include "ui/ui_win32.h"
+
+static_assert(kWsPopup == WS_POPUP && kWsChild == WS_CHILD && kWsVisible == WS_VISIBLE);
+static_assert(kBsOwnerDraw == BS_OWNERDRAW && kDsSetFont == DS_SETFONT);
+
+namespace {
+
+HBITMAP LoadPicture(LPCSTR name) {
+  return static_cast<HBITMAP>(LoadImageA(appInstance, name, IMAGE_BITMAP, 0, 0, LR_DEFAULTSIZE));
+}
+
+// Copies the named picture at its own size to (x, y) of dc. Nothing is
+// cached: the picture is loaded for each draw and deleted afterwards.
+void CopyPicture(HDC dc, const char* name, int x, int y) {
+  HBITMAP picture = LoadPicture(name);
+  if (!picture) return;
+  BITMAP info = {};
+  GetObjectA(picture, sizeof info, &info);
+  HDC memory = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(memory, picture);
+  BitBlt(dc, x, y, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  DeleteObject(picture);
+}
+
+}  // namespace
+
+LPDLGTEMPLATEA BuildDialogTemplate(DialogKind kind) {
+  const LONG units = GetDialogBaseUnits();
+  void* block = GlobalAlloc(GPTR, kDialogTemplateBytes);
+  if (!block) return nullptr;
+  if (!WriteDialogTemplate(static_cast<uint8_t*>(block), kind, LOWORD(units), HIWORD(units))) {
+    GlobalFree(block);
+    return nullptr;
+  }
+  return static_cast<LPDLGTEMPLATEA>(block);
+}
+
+INT_PTR RunDialog(HWND owner, DialogKind kind, DLGPROC procedure, LPARAM init) {
+  LPDLGTEMPLATEA block = BuildDialogTemplate(kind);
+  if (!block) {
+    MessageBoxA(owner, "Insufficient memory.", LoadText(IDS_CAPTION, 0), MB_OK);
+    return 0;
+  }
+  ClearLastError();
+  const INT_PTR result = DialogBoxIndirectParamA(appInstance, block, owner, procedure, init);
+  LogLastError();
+  GlobalFree(block);
+  return result;
+}
+
+// Centred on the fixed 1024 by 768 screen the program runs at.
+void CenterDialog(HWND dialog, DialogKind kind) {
+  RECT r = {};
+  GetWindowRect(dialog, &r);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  MoveWindow(dialog, (kScreenWidth - w) / 2, (kScreenHeight - h) / 2, w, h, FALSE);
+  LogLastError();
+  if (kind < 0 || kind >= kDialogKinds) return;
+  HFONT font = fontArialBold.GetFont(1);
+  for (const DialogItemDesc* item = dialogItems[kind]; item->className; ++item)
+    SendDlgItemMessageA(dialog, item->id, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+}
+
+LRESULT DrawButtonBitmap(const DRAWITEMSTRUCT* item, const char* downName, const char* upName) {
+  CopyPicture(item->hDC, (item->itemState & ODS_SELECTED) ? downName : upName, 0, 0);
+  return 0;
+}
+
+int DrawResourceBitmap(HDC dc, const char* name, int x, int y) {
+  CopyPicture(dc, name, x, y);
+  return 1;
+}
+
+// The faces are painted by WM_ERASEBKGND alone; the colour replies must not
+// paint over them.
+HBRUSH TransparentCtlColor(HDC dc) {
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(0, 0, 0));
+  return hollowBrush;
+}
+
+INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      CenterDialog(dialog, DLG_NONE);
+      return 1;
+    case WM_ERASEBKGND:
+      return DrawResourceBitmap(reinterpret_cast<HDC>(wParam), "AboutTextFrame", 0, 0);
+    case WM_DRAWITEM:
+      return DrawButtonBitmap(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), "OKButtonDown",
+                              "OKButtonUp");
+    case WM_COMMAND:
+      if (wParam == IDOK || wParam == IDCANCEL) {
+        EndDialog(dialog, static_cast<INT_PTR>(wParam));
+        return 1;
+      }
+      return 0;
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+      return reinterpret_cast<INT_PTR>(TransparentCtlColor(reinterpret_cast<HDC>(wParam)));
+    default:
+      return 0;
+  }
+}
+
+// The last screen: Esc and the system's close do nothing, only Quit (or
+// Enter) ends it. inputLock keeps the main window deaf meanwhile.
+INT_PTR CALLBACK EndingDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      CenterDialog(dialog, DLG_ENDING);
+      inputLock = 1;
+      return 1;
+    case WM_ERASEBKGND:
+      return DrawResourceBitmap(reinterpret_cast<HDC>(wParam), "EndingScrn", 0, 0);
+    case WM_DRAWITEM:
+      return DrawButtonBitmap(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), "QuitBtnDnEnd",
+                              "QuitBtnUpEnd");
+    case WM_COMMAND:
+      if (wParam == IDOK) {
+        EndDialog(dialog, IDOK);
+        inputLock = 0;
+        return 1;
+      }
+      return 0;
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+      return reinterpret_cast<INT_PTR>(TransparentCtlColor(reinterpret_cast<HDC>(wParam)));
+    default:
+      return 0;
+  }
+}

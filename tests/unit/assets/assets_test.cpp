@@ -1,0 +1,263 @@
+// Runs the asset generator into fresh folders and checks what it wrote.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "catalog.h"
+#include "files.h"
+#include "page/page_colors.h"
+
+namespace fs = std::filesystem;
+using namespace assetgen;
+
+namespace {
+
+fs::path Scratch() {
+  static fs::path dir =
+      fs::temp_directory_path() / ("tintalo-assets-test-" + std::to_string(getpid()));
+  return dir;
+}
+
+bool RunTool(const fs::path& root) {
+  fs::remove_all(root);
+  std::string cmd = std::string("'") + TINTALO_ASSETS_TOOL + "' '" + (root / "assets").string() +
+                    "' '" + (root / "dist").string() + "'";
+  return std::system(cmd.c_str()) == 0;
+}
+
+class Generated : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ran_ = RunTool(Scratch() / "a"); }
+  static void TearDownTestSuite() { fs::remove_all(Scratch()); }
+  void SetUp() override { ASSERT_TRUE(ran_) << "the generator failed"; }
+
+  static fs::path Assets() { return Scratch() / "a" / "assets"; }
+  static fs::path Dist() { return Scratch() / "a" / "dist"; }
+  static Bytes Load(const fs::path& p) {
+    Bytes b;
+    EXPECT_TRUE(ReadFile(p.string(), &b)) << p;
+    return b;
+  }
+  static RgbImage Picture(const std::string& file) {
+    RgbImage img;
+    EXPECT_TRUE(DecodeBmp24(Load(Assets() / file), &img)) << file;
+    return img;
+  }
+
+  static bool ran_;
+};
+bool Generated::ran_ = false;
+
+std::map<std::string, Bytes> AllFiles(const fs::path& root) {
+  std::map<std::string, Bytes> files;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file()) continue;
+    Bytes b;
+    ReadFile(e.path().string(), &b);
+    files[fs::relative(e.path(), root).string()] = b;
+  }
+  return files;
+}
+
+uint32_t Le16(const Bytes& b, size_t at) { return b[at] | (b[at + 1] << 8); }
+uint32_t Le32(const Bytes& b, size_t at) { return Le16(b, at) | (Le16(b, at + 2) << 16); }
+
+}  // namespace
+
+TEST_F(Generated, SecondRunWritesTheSameBytes) {
+  ASSERT_TRUE(RunTool(Scratch() / "b"));
+  auto first = AllFiles(Scratch() / "a");
+  auto second = AllFiles(Scratch() / "b");
+  ASSERT_GT(first.size(), 290u);
+  ASSERT_EQ(first.size(), second.size());
+  for (const auto& [name, bytes] : first) {
+    auto it = second.find(name);
+    ASSERT_NE(it, second.end()) << name;
+    EXPECT_TRUE(bytes == it->second) << name << " differs between runs";
+  }
+}
+
+TEST_F(Generated, EveryPictureIsA24BitBitmapOfItsSize) {
+  for (const PictureInfo& info : AllPictures()) {
+    Bytes f = Load(Assets() / info.file);
+    ASSERT_GE(f.size(), 54u) << info.file;
+    EXPECT_EQ(f[0], 'B');
+    EXPECT_EQ(f[1], 'M');
+    EXPECT_EQ(Le32(f, 2), f.size()) << info.file;
+    EXPECT_EQ(Le16(f, 28), 24u) << info.file;
+    EXPECT_EQ(static_cast<int>(Le32(f, 18)), info.width) << info.file;
+    EXPECT_EQ(static_cast<int>(Le32(f, 22)), info.height) << info.file;
+  }
+}
+
+TEST_F(Generated, SwatchHalvesShowTheirColourAndDiffer) {
+  for (int c = 1; c <= kSwatchCount; ++c) {
+    RgbImage img = Picture(SwatchFile(100 + c));
+    ASSERT_EQ(img.width, 128);
+    const Rgb want = PageColors[c];
+    for (int x : {32, 96}) {
+      const uint8_t* p = &img.rgb[(32 * 128 + x) * 3];
+      EXPECT_EQ(p[0], want.r) << "colour " << c << " x " << x;
+      EXPECT_EQ(p[1], want.g) << "colour " << c << " x " << x;
+      EXPECT_EQ(p[2], want.b) << "colour " << c << " x " << x;
+    }
+    int differing = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x)
+        for (int k = 0; k < 3; ++k)
+          differing += img.rgb[(y * 128 + x) * 3 + k] != img.rgb[(y * 128 + x + 64) * 3 + k];
+    EXPECT_GT(differing, 300) << "selected look of colour " << c << " is not distinct";
+  }
+}
+
+TEST_F(Generated, DotPatternIsFlatLightBlue) {
+  RgbImage img = Picture("DotPattern.bmp");
+  for (size_t i = 0; i < img.rgb.size(); i += 3) {
+    EXPECT_EQ(img.rgb[i], 150);
+    EXPECT_EQ(img.rgb[i + 1], 199);
+    EXPECT_EQ(img.rgb[i + 2], 214);
+  }
+}
+
+namespace {
+struct Wave {
+  int channels = 0, rate = 0, bits = 0, format = 0;
+  std::vector<double> s;  // -1..1
+};
+bool ParseWave(const Bytes& f, Wave* w) {
+  if (f.size() < 44 || std::string(f.begin(), f.begin() + 4) != "RIFF" ||
+      std::string(f.begin() + 8, f.begin() + 12) != "WAVE")
+    return false;
+  size_t at = 12;
+  bool haveFmt = false;
+  while (at + 8 <= f.size()) {
+    std::string id(f.begin() + at, f.begin() + at + 4);
+    uint32_t len = Le32(f, at + 4);
+    at += 8;
+    if (len > f.size() - at) return false;
+    if (id == "fmt ") {
+      w->format = Le16(f, at);
+      w->channels = Le16(f, at + 2);
+      w->rate = Le32(f, at + 4);
+      w->bits = Le16(f, at + 14);
+      haveFmt = true;
+    } else if (id == "data" && haveFmt) {
+      for (size_t i = 0; i + w->bits / 8 <= len; i += w->bits / 8) {
+        if (w->bits == 8)
+          w->s.push_back((f[at + i] - 128) / 128.0);
+        else
+          w->s.push_back(static_cast<int16_t>(Le16(f, at + i)) / 32768.0);
+      }
+      return true;
+    }
+    at += len + (len & 1);
+  }
+  return false;
+}
+}  // namespace
+
+TEST_F(Generated, SoundsHaveTheirFormatsLengthsAndLevels) {
+  struct Want {
+    int first, last, bits;
+    double minLen, maxLen;
+  };
+  // Lengths in seconds; each may miss its figure by at most 0.01 s.
+  const Want table[] = {{1, 4, 16, 0.44, 0.46},  {5, 34, 8, 0.41, 0.48},  {35, 36, 16, 0.04, 0.06},
+                        {37, 37, 16, 0.40, 0.42}, {38, 38, 16, 0.095, 0.115}};
+  for (const Want& want : table)
+    for (int id = want.first; id <= want.last; ++id) {
+      SCOPED_TRACE("wave " + std::to_string(id));
+      Wave w;
+      ASSERT_TRUE(ParseWave(Load(Assets() / WaveFile(id)), &w));
+      EXPECT_EQ(w.format, 1);
+      EXPECT_EQ(w.channels, 1);
+      EXPECT_EQ(w.rate, 22050);
+      EXPECT_EQ(w.bits, want.bits);
+      double seconds = w.s.size() / 22050.0;
+      EXPECT_GE(seconds, want.minLen);
+      EXPECT_LE(seconds, want.maxLen);
+      double peak = 0, sum = 0;
+      for (double v : w.s) {
+        peak = std::max(peak, std::fabs(v));
+        sum += v;
+      }
+      EXPECT_LT(20 * std::log10(peak), -1.0) << "peak";
+      EXPECT_GT(peak, 0.1) << "too quiet";
+      EXPECT_LT(std::fabs(sum / w.s.size()), 0.005) << "DC offset";
+      // Loops join without a click: they start on a zero crossing and the
+      // step from the last sample back to the first is as small as any step.
+      const double tol = want.bits == 8 ? 1.5 / 128 : 0.002;
+      if (id == 35 || id == 36) {
+        EXPECT_LE(std::fabs(w.s.front()), tol);
+        double maxStep = 0;
+        for (size_t i = 1; i < w.s.size(); ++i)
+          maxStep = std::max(maxStep, std::fabs(w.s[i] - w.s[i - 1]));
+        EXPECT_LE(std::fabs(w.s.front() - w.s.back()), maxStep) << "loop seam";
+        EXPECT_LE(std::fabs(w.s.back()), maxStep);
+      } else {
+        EXPECT_LE(std::fabs(w.s.front()), tol) << "starts with a click";
+        EXPECT_LE(std::fabs(w.s.back()), tol) << "ends with a click";
+      }
+    }
+}
+
+TEST_F(Generated, FillSoundsAreAllDifferent) {
+  std::set<Bytes> seen;
+  for (int id = 1; id <= 34; ++id) seen.insert(Load(Assets() / WaveFile(id)));
+  EXPECT_EQ(seen.size(), 34u);
+}
+
+TEST_F(Generated, PagesAreOneBitPagesWithTheTypeMark) {
+  for (const char* name : kPageFiles) {
+    Bytes f = Load(Dist() / "SaveTintalo14" / name);
+    ASSERT_GE(f.size(), 62u) << name;
+    EXPECT_EQ(f[0], 0x43) << name;
+    EXPECT_EQ(f[1], 0x45) << name;
+    EXPECT_EQ(Le32(f, 2), f.size()) << name;
+    EXPECT_EQ(Le32(f, 14), 40u);
+    EXPECT_EQ(Le32(f, 18), 844u);
+    EXPECT_EQ(Le32(f, 22), 588u);
+    EXPECT_EQ(Le16(f, 28), 1u);
+    EXPECT_EQ(Le32(f, 10) + Le32(f, 34), f.size()) << "pixel data ends the file";
+    EXPECT_EQ(Le32(f, 34), 108u * 588u);
+  }
+}
+
+// The resource script names every generated file under the resource's own
+// name or id, and the right type.
+TEST(ResourceScript, EmbedsEveryGeneratedFile) {
+  std::ifstream in(TINTALO_RC_FILE);
+  ASSERT_TRUE(in.good());
+  std::map<std::string, std::pair<std::string, std::string>> entries;  // name -> type, file
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string name, type, file;
+    if (!(words >> name >> type >> file) || file.size() < 2 || file.front() != '"') continue;
+    entries[name] = {type, file.substr(1, file.size() - 2)};
+  }
+  for (const PictureInfo& info : AllPictures()) {
+    auto it = entries.find(info.resource);
+    ASSERT_NE(it, entries.end()) << info.resource;
+    EXPECT_EQ(it->second.first, "BITMAP") << info.resource;
+    EXPECT_EQ(it->second.second, info.file) << info.resource;
+  }
+  for (int id = 1; id <= kWaveCount; ++id) {
+    auto it = entries.find(std::to_string(id));
+    ASSERT_NE(it, entries.end()) << "wave " << id;
+    EXPECT_EQ(it->second.first, "WAVE");
+    EXPECT_EQ(it->second.second, WaveFile(id));
+  }
+  EXPECT_EQ(entries["EditCursor"].first, "CURSOR");
+  EXPECT_EQ(entries["TINTALOIcon"].first, "ICON");
+}

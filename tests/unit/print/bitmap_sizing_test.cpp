@@ -1,0 +1,122 @@
+// Placement of the page picture on the printer's sheet, and its log lines.
+#include "print/bitmap_sizing.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "diag/log.h"
+
+namespace {
+
+class FakeArea : public PrintableArea {
+ public:
+  FakeArea(int32_t x, int32_t y) : m_x(x), m_y(y) {}
+  int32_t HorzRes() const override { return m_x; }
+  int32_t VertRes() const override { return m_y; }
+
+ private:
+  int32_t m_x, m_y;
+};
+
+struct Case {
+  const char* what;
+  int32_t xPage, yPage;
+  PlaceRect picture;
+  PlaceRect placed;
+};
+
+const Case kCases[] = {
+    {"landscape 800 by 600", 800, 600, kPrintBitmapRect, {100, 91, 600, 418}},
+    {"portrait 700 by 996", 700, 996, kPrintBitmapRect, {87, 315, 525, 365}},
+    // What Wine's PostScript driver reports for A4 at 300 dpi, landscape.
+    {"A4 landscape 300 dpi", 3508, 2479, kPrintBitmapRect, {438, 323, 2631, 1832}},
+    // Odd sizes: every division truncates.
+    {"odd area", 1001, 777, kPrintBitmapRect, {125, 127, 750, 522}},
+    // A context that answers 0 (a broken DC) places an empty picture at 0, 0.
+    {"no area", 0, 0, kPrintBitmapRect, {0, 0, 0, 0}},
+    // Placement ignores where the picture came from; only its size counts.
+    {"offset picture", 800, 600, {5, 7, 844, 588}, {100, 91, 600, 418}},
+    // A picture without width gets no height instead of a division by zero.
+    {"zero-width picture", 800, 600, {0, 0, 0, 588}, {100, 300, 600, 0}},
+};
+
+TEST(BitmapSizing, PlacesThreeQuartersWideAndCentred) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    PlaceRect rc = c.picture;
+    SizeBitmapToArea(rc, FakeArea(c.xPage, c.yPage));
+    EXPECT_EQ(rc.left, c.placed.left);
+    EXPECT_EQ(rc.top, c.placed.top);
+    EXPECT_EQ(rc.width, c.placed.width);
+    EXPECT_EQ(rc.height, c.placed.height);
+  }
+}
+
+// Runs each test in a fresh folder with the log on and the clock still, so
+// log.txt holds the header and then exactly the lines under test.
+class BitmapSizingLog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char dir[] = "/tmp/print-log-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    m_dir = dir;
+    char* cwd = getcwd(nullptr, 0);
+    m_oldCwd = cwd;
+    std::free(cwd);
+    ASSERT_EQ(chdir(m_dir.c_str()), 0);
+    m_oldPlatform = LogGetPlatform();
+    LogPlatform still = m_oldPlatform;
+    still.millis = [] { return uint32_t{0}; };
+    still.calendarText = [] { return std::string("Sun Dec 20 20:00:00 2026\n"); };
+    LogSetPlatform(still);
+    ASSERT_EQ(LogStart(), 1);
+  }
+  void TearDown() override {
+    LogSetPlatform(m_oldPlatform);
+    std::remove("log.txt");
+    EXPECT_EQ(chdir(m_oldCwd.c_str()), 0);
+    rmdir(m_dir.c_str());
+  }
+  // The lines after the three header lines.
+  std::vector<std::string> Lines() {
+    std::ifstream in("log.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    if (lines.size() >= 3) lines.erase(lines.begin(), lines.begin() + 3);
+    return lines;
+  }
+
+  std::string m_dir, m_oldCwd;
+  LogPlatform m_oldPlatform{};
+};
+
+TEST_F(BitmapSizingLog, LogsPictureAreaAndPlacement) {
+  PlaceRect rc = kPrintBitmapRect;
+  SizeBitmapToArea(rc, FakeArea(800, 600));
+  const std::vector<std::string> expected = {
+      "0:  CPrinter::BitmapSizing BEGIN",
+      "0:  rcBMPBottom-> left 0 top 0 right 844 bottom 588 ",
+      "0:  GetDeviceCaps : xPage 800  yPage 600",
+      "0:  rcBMP.left 100  top 91  right 600  bottom 418",
+  };
+  EXPECT_EQ(Lines(), expected);
+}
+
+TEST_F(BitmapSizingLog, PortraitAreaLogsItsOwnFigures) {
+  PlaceRect rc = {3, 4, 844, 588};
+  SizeBitmapToArea(rc, FakeArea(700, 996));
+  const std::vector<std::string> expected = {
+      "0:  CPrinter::BitmapSizing BEGIN",
+      "0:  rcBMPBottom-> left 3 top 4 right 844 bottom 588 ",
+      "0:  GetDeviceCaps : xPage 700  yPage 996",
+      "0:  rcBMP.left 87  top 315  right 525  bottom 365",
+  };
+  EXPECT_EQ(Lines(), expected);
+}
+
+}  // namespace

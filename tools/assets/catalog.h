@@ -1,0 +1,46 @@
+#pragma once
+// Every picture the program embeds, with its size and its file in the assets
+// folder. The resource script, the generator and the tests share this list.
+#include <string>
+#include <vector>
+
+namespace assetgen {
+
+struct PictureInfo {
+  std::string resource;  // resource name, or the decimal id of a numbered bitmap
+  std::string file;      // file name in the assets folder
+  int width;
+  int height;
+};
+
+constexpr int kTabFirstId = 91;
+constexpr int kTabCount = 8;
+constexpr int kSwatchFirstId = 101;
+constexpr int kSwatchCount = 224;
+constexpr int kWaveCount = 38;
+constexpr int kTitleRows = 51;
+constexpr int kPageCount = 6;
+constexpr int kSampleRate = 22050;
+
+// All bitmaps, in the order of the contact sheet.
+std::vector<PictureInfo> AllPictures();
+
+std::string TabFile(int id);
+std::string SwatchFile(int id);
+std::string WaveFile(int id);
+
+// Page files in page order, and the title row that names each page.
+extern const char* const kPageFiles[kPageCount];
+extern const int kPageTitleRows[kPageCount];
+
+// The 51 names of the title strip, row by row.
+extern const char* const kTitleNames[kTitleRows];
+
+struct WaveInfo {
+  int bits;       // 8 or 16
+  int samples;    // length in samples at kSampleRate
+  bool loop;      // played with SND_LOOP: must join seamlessly
+};
+WaveInfo WaveFormat(int id);
+
+}  // namespace assetgen

@@ -1,0 +1,53 @@
+#pragma once
+// Encoders for the formats the program embeds or reads: 24-bit BMP, the
+// one-bit page file, monochrome cursor, icon, PCM WAVE. All output is plain
+// bytes so it can be compared and written only when it changed.
+#include <cairo.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace assetgen {
+
+using Bytes = std::vector<uint8_t>;
+
+void Put16(Bytes& b, uint32_t v);
+void Put32(Bytes& b, uint32_t v);
+
+// Writes the file unless it already holds exactly these bytes, so that
+// unchanged assets keep their time stamps. Returns false on an I/O error.
+bool WriteIfChanged(const std::string& path, const Bytes& data, bool* changed);
+bool ReadFile(const std::string& path, Bytes* data);
+
+// Bottom-up 24-bit BMP of an RGB24 or ARGB32 image surface (alpha ignored).
+Bytes EncodeBmp24(cairo_surface_t* surface);
+
+// A decoded 24-bit BMP: rgb holds width*height*3 bytes, top row first.
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+};
+bool DecodeBmp24(const Bytes& file, RgbImage* out);
+
+constexpr int kPageW = 844;
+constexpr int kPageH = 588;
+// A one-bit page file with the type mark "CE": ink holds kPageW*kPageH bytes,
+// top row first, nonzero for outline.
+Bytes EncodePage(const std::vector<uint8_t>& ink);
+// Back to ink bytes; false when the file is not a one-bit 844x588 page.
+bool DecodePage(const Bytes& file, std::vector<uint8_t>* ink);
+
+// 32x32 monochrome cursor. pixels: 32*32 bytes, top row first, each
+// 0 transparent, 1 black, 2 white.
+Bytes EncodeCursor(const std::vector<uint8_t>& pixels, int hotX, int hotY);
+
+// Icon file with one 32-bit image per surface (ARGB32, premultiplied as cairo
+// keeps it; the encoder un-premultiplies).
+Bytes EncodeIcon(const std::vector<cairo_surface_t*>& images);
+
+// Mono PCM WAVE at 22050 Hz; samples in -1..1 are quantised to 8 or 16 bits.
+Bytes EncodeWav(int bits, const std::vector<double>& samples);
+
+}  // namespace assetgen

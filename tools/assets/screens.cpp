@@ -1,0 +1,303 @@
+// The intro picture, the about face, the ending screen and their buttons,
+// the intro's background tile, the paint-bucket cursor and the icon. Where
+// a dialog button stands, the picture is kept to the plain cream that the
+// button pictures are drawn on, so they sit on it without a seam.
+#include <cmath>
+
+#include "catalog.h"
+#include "makers.h"
+#include "pictures.h"
+#include "scenery.h"
+
+namespace assetgen {
+
+namespace {
+
+const Colour kDotBlue = {150 / 255.0, 199 / 255.0, 214 / 255.0};
+
+// A cream card with a sunny double edge filling the canvas.
+void Card(cairo_t* cr, double w, double h, Colour around) {
+  SetColour(cr, around);
+  cairo_paint(cr);
+  RoundedRect(cr, 1, 1, w - 2, h - 2, 30);
+  SetColour(cr, kNavy);
+  cairo_fill(cr);
+  RoundedRect(cr, 4, 4, w - 8, h - 8, 27);
+  SetColour(cr, Hex(0xFFB627));
+  cairo_fill(cr);
+  RoundedRect(cr, 11, 11, w - 22, h - 22, 21);
+  SetColour(cr, kNavy);
+  cairo_fill(cr);
+  RoundedRect(cr, 13, 13, w - 26, h - 26, 19);
+  SetColour(cr, kPlainCream);
+  cairo_fill(cr);
+}
+
+std::unique_ptr<Canvas> MakeIntro() {
+  auto c = std::make_unique<Canvas>(460, 468);
+  cairo_t* cr = c->cr();
+  Card(cr, 460, 468, kDotBlue);
+  // Sky window for the picture.
+  cairo_save(cr);
+  RoundedRect(cr, 28, 108, 404, 260, 18);
+  cairo_clip_preserve(cr);
+  VerticalGradient(cr, 108, 368, Hex(0xBFE7FF), Hex(0xE9F7FF));
+  cairo_fill(cr);
+  DrawRainbow(cr, 230, 372, 190, 17);
+  DrawSun(cr, 370, 160, 30);
+  DrawCloud(cr, 92, 160, 70);
+  DrawCloud(cr, 292, 208, 48);
+  // Green hills with flowers.
+  cairo_move_to(cr, 20, 330);
+  cairo_curve_to(cr, 120, 290, 200, 300, 260, 330);
+  cairo_curve_to(cr, 320, 300, 400, 290, 440, 320);
+  cairo_line_to(cr, 440, 380);
+  cairo_line_to(cr, 20, 380);
+  cairo_close_path(cr);
+  SetColour(cr, Hex(0x7ED957));
+  cairo_fill_preserve(cr);
+  SetColour(cr, kNavy);
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  const double flowers[][2] = {{60, 340}, {120, 326}, {380, 330}, {410, 350}};
+  const Colour petals[] = {Hex(0xFF6F91), Hex(0xFFD21F), Hex(0xB05CE6), Hex(0xFF9A1F)};
+  for (int i = 0; i < 4; ++i) {
+    for (int k = 0; k < 5; ++k) {
+      double a = 2 * M_PI * k / 5;
+      cairo_arc(cr, flowers[i][0] + 7 * std::cos(a), flowers[i][1] + 7 * std::sin(a), 5.5, 0,
+                2 * M_PI);
+      SetColour(cr, petals[i]);
+      cairo_fill_preserve(cr);
+      SetColour(cr, kNavy);
+      cairo_set_line_width(cr, 1.5);
+      cairo_stroke(cr);
+    }
+    cairo_arc(cr, flowers[i][0], flowers[i][1], 4.5, 0, 2 * M_PI);
+    SetColour(cr, Hex(0xFFF3A0));
+    cairo_fill_preserve(cr);
+    SetColour(cr, kNavy);
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+  RoundedRect(cr, 28, 108, 404, 260, 18);
+  SetColour(cr, kNavy);
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  // Paint pots and a brush in front.
+  DrawPaintPot(cr, 150, 334, 44, Hex(0xFF4D5E));
+  DrawPaintPot(cr, 206, 342, 44, Hex(0xFFD21F));
+  DrawPaintPot(cr, 262, 334, 44, Hex(0x2F9BFF));
+  DrawBrush(cr, 372, 360, 300, 262, 13, Hex(0x9B5DE5));
+  RainbowWord(cr, "Tintalo 14", 230, 62, 62, 2.6);
+  return c;
+}
+
+std::unique_ptr<Canvas> MakeAbout() {
+  auto c = std::make_unique<Canvas>(360, 360);
+  cairo_t* cr = c->cr();
+  Card(cr, 360, 360, Hex(0xFFFFFF));
+  RainbowWord(cr, "Tintalo 14", 180, 50, 44, 2.0);
+  auto line = [cr](const std::string& text, double y, double size, Colour col,
+                   cairo_font_face_t* face) {
+    cairo_new_path(cr);
+    TextPath(cr, text, 180, y, size, face);
+    SetColour(cr, col);
+    cairo_fill(cr);
+  };
+  line("Version 1.0", 92, 15, kNavy, BoldFace());
+  line("Made with love for little artists", 116, 13, Hex(0x6A5A8C), RegularFace());
+  // How to colour: three small steps, each with a picture.
+  const double y0 = 152, step = 44;
+  const char* steps[] = {"Pick a colour", "Click in the picture", "Print it, or turn the page"};
+  for (int i = 0; i < 3; ++i) {
+    double y = y0 + i * step;
+    cairo_arc(cr, 52, y, 15, 0, 2 * M_PI);
+    SetColour(cr, i == 0 ? Hex(0xFF6F91) : i == 1 ? Hex(0x3DBE5A) : Hex(0x2F9BFF));
+    cairo_fill_preserve(cr);
+    SetColour(cr, kNavy);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    cairo_new_path(cr);
+    TextPath(cr, std::to_string(i + 1), 52, y, 17, BoldFace());
+    SetColour(cr, Hex(0xFFFFFF));
+    cairo_fill(cr);
+    cairo_set_font_face(cr, BoldFace());
+    double size = FitSize(cr, steps[i], 250, 16, BoldFace());
+    cairo_text_extents_t e;
+    cairo_set_font_size(cr, size);
+    cairo_text_extents(cr, steps[i], &e);
+    cairo_new_path(cr);
+    TextPath(cr, steps[i], 78 + e.width / 2 + e.x_bearing, y, size, BoldFace());
+    SetColour(cr, kNavy);
+    cairo_fill(cr);
+  }
+  // Small swatch dots under step 1 and a star beside the title.
+  const Colour dots[] = {Hex(0xFF4D5E), Hex(0xFF9A1F), Hex(0xFFD21F), Hex(0x3DBE5A),
+                         Hex(0x2F9BFF), Hex(0x9B5DE5)};
+  for (int i = 0; i < 6; ++i) {
+    cairo_arc(cr, 88 + i * 16, y0 + 17, 5, 0, 2 * M_PI);
+    SetColour(cr, dots[i]);
+    cairo_fill(cr);
+  }
+  return c;
+}
+
+std::unique_ptr<Canvas> MakeEnding() {
+  auto c = std::make_unique<Canvas>(1024, 768);
+  cairo_t* cr = c->cr();
+  VerticalGradient(cr, 0, 768, Hex(0x9ED8FF), Hex(0xE8F6FF));
+  cairo_paint(cr);
+  DrawRainbow(cr, 512, 620, 470, 34);
+  DrawSun(cr, 880, 130, 60);
+  DrawCloud(cr, 150, 140, 130);
+  DrawCloud(cr, 640, 110, 90);
+  DrawCloud(cr, 330, 250, 80);
+  // Hills.
+  cairo_move_to(cr, 0, 600);
+  cairo_curve_to(cr, 200, 540, 360, 560, 512, 610);
+  cairo_curve_to(cr, 680, 560, 860, 540, 1024, 590);
+  cairo_line_to(cr, 1024, 768);
+  cairo_line_to(cr, 0, 768);
+  cairo_close_path(cr);
+  SetColour(cr, Hex(0x7ED957));
+  cairo_fill_preserve(cr);
+  SetColour(cr, kNavy);
+  cairo_set_line_width(cr, 4);
+  cairo_stroke(cr);
+  cairo_move_to(cr, 0, 660);
+  cairo_curve_to(cr, 240, 630, 400, 650, 600, 690);
+  cairo_curve_to(cr, 760, 660, 900, 640, 1024, 660);
+  cairo_line_to(cr, 1024, 768);
+  cairo_line_to(cr, 0, 768);
+  cairo_close_path(cr);
+  SetColour(cr, Hex(0x5CC947));
+  cairo_fill_preserve(cr);
+  SetColour(cr, kNavy);
+  cairo_stroke(cr);
+  // Balloons floating off.
+  DrawBalloon(cr, 120, 420, 42, Hex(0xFF4D5E), 150);
+  DrawBalloon(cr, 200, 360, 36, Hex(0xFFD21F), 190);
+  DrawBalloon(cr, 850, 400, 44, Hex(0x2F9BFF), 160);
+  DrawBalloon(cr, 930, 470, 34, Hex(0xB05CE6), 120);
+  DrawBalloon(cr, 770, 300, 30, Hex(0x3DBE5A), 170);
+  // Paint pots on the grass, a palette.
+  DrawPaintPot(cr, 160, 690, 56, Hex(0xFF9A1F));
+  DrawPaintPot(cr, 235, 705, 56, Hex(0x9B5DE5));
+  DrawPalette(cr, 850, 690, 120, 3.5);
+  RainbowWord(cr, "Bye-bye!", 512, 330, 130, 4.5);
+  OutlinedText(cr, "See you soon!", 512, 450, 50, Hex(0x2A3560), Hex(0xFFFFFF), 4, BoldFace());
+  // Plain plaque where the Quit button stands (450, 696, 124 by 52).
+  RoundedRect(cr, 428, 680, 168, 84, 24);
+  SetColour(cr, kNavy);
+  cairo_fill(cr);
+  RoundedRect(cr, 432, 684, 160, 76, 20);
+  SetColour(cr, kPlainCream);
+  cairo_fill(cr);
+  return c;
+}
+
+std::unique_ptr<Canvas> PlainButton(int w, int h, ButtonKind kind, bool pressed) {
+  auto c = std::make_unique<Canvas>(w, h);
+  SetColour(c->cr(), kPlainCream);
+  cairo_paint(c->cr());
+  DrawButton(*c, kind, pressed);
+  return c;
+}
+
+}  // namespace
+
+void MakeScreens(PictureSet* out) {
+  (*out)["IntroScr.bmp"] = MakeIntro();
+  (*out)["AboutTextFrame.bmp"] = MakeAbout();
+  (*out)["EndingScrn.bmp"] = MakeEnding();
+  auto dots = std::make_unique<Canvas>(8, 8);
+  SetColour(dots->cr(), kDotBlue);
+  cairo_paint(dots->cr());
+  (*out)["DotPattern.bmp"] = std::move(dots);
+  (*out)["OKButtonUp.bmp"] = PlainButton(128, 50, ButtonKind::kOK, false);
+  (*out)["OKButtonDown.bmp"] = PlainButton(128, 50, ButtonKind::kOK, true);
+  (*out)["QuitBtnUpEnd.bmp"] = PlainButton(124, 52, ButtonKind::kQuit, false);
+  (*out)["QuitBtnDnEnd.bmp"] = PlainButton(124, 52, ButtonKind::kQuit, true);
+}
+
+Bytes MakeCursor() {
+  // A tipped paint bucket pouring towards the top-left corner, where a drop
+  // marks the hot spot. Drawn without anti-aliasing: black edge, white body.
+  Canvas edge(32, 32, true), body(32, 32, true);
+  auto shape = [](cairo_t* cr) {
+    cairo_new_path(cr);
+    // Bucket, tilted so its mouth faces up-left.
+    cairo_save(cr);
+    cairo_translate(cr, 19, 19);
+    cairo_rotate(cr, -M_PI / 4);
+    cairo_move_to(cr, -8, -9);
+    cairo_line_to(cr, 8, -9);
+    cairo_line_to(cr, 6, 10);
+    cairo_line_to(cr, -6, 10);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+    // Paint pouring out of the mouth to the drop at the corner.
+    cairo_move_to(cr, 1, 1);
+    cairo_line_to(cr, 6, 3);
+    cairo_line_to(cr, 12, 9);
+    cairo_line_to(cr, 9, 12);
+    cairo_line_to(cr, 3, 6);
+    cairo_close_path(cr);
+  };
+  for (Canvas* cv : {&edge, &body}) {
+    cairo_t* cr = cv->cr();
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    shape(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    if (cv == &edge) {
+      cairo_set_line_width(cr, 3);
+      cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+      cairo_stroke_preserve(cr);
+    }
+    cairo_fill(cr);
+  }
+  // Handle over the bucket.
+  {
+    cairo_t* cr = edge.cr();
+    cairo_set_line_width(cr, 2);
+    cairo_arc(cr, 19, 19, 11, -M_PI * 0.05, M_PI * 0.55);
+    cairo_stroke(cr);
+  }
+  cairo_surface_flush(edge.surface());
+  cairo_surface_flush(body.surface());
+  std::vector<uint8_t> px(32 * 32, 0);
+  const uint8_t* e = cairo_image_surface_get_data(edge.surface());
+  const uint8_t* b = cairo_image_surface_get_data(body.surface());
+  const int es = cairo_image_surface_get_stride(edge.surface());
+  const int bs = cairo_image_surface_get_stride(body.surface());
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      bool inEdge = e[y * es + x * 4 + 3] > 127;
+      bool inBody = b[y * bs + x * 4 + 3] > 127;
+      if (!inEdge) continue;
+      // Interior pixels of the body (all four neighbours inside) are white.
+      bool interior = inBody && x > 0 && y > 0 && x < 31 && y < 31 &&
+                      b[y * bs + (x - 1) * 4 + 3] > 127 && b[y * bs + (x + 1) * 4 + 3] > 127 &&
+                      b[(y - 1) * bs + x * 4 + 3] > 127 && b[(y + 1) * bs + x * 4 + 3] > 127;
+      px[y * 32 + x] = interior ? 2 : 1;
+    }
+  px[0] = 1;  // the drop's tip is the hot spot: always a visible black pixel
+  return EncodeCursor(px, 0, 0);
+}
+
+Bytes MakeIcon() {
+  std::vector<std::unique_ptr<Canvas>> images;
+  std::vector<cairo_surface_t*> surfaces;
+  for (int size : {16, 32, 48}) {
+    auto c = std::make_unique<Canvas>(size, size, true);
+    cairo_t* cr = c->cr();
+    const double s = size;
+    DrawPalette(cr, s * 0.5, s * 0.52, s * 0.98, size <= 16 ? 1.2 : s / 22.0);
+    if (size > 16) DrawBrush(cr, s * 0.95, s * 0.95, s * 0.58, s * 0.56, s * 0.12, Hex(0xFF4D4D));
+    surfaces.push_back(c->surface());
+    images.push_back(std::move(c));
+  }
+  return EncodeIcon(surfaces);
+}
+
+}  // namespace assetgen
