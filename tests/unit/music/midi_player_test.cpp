@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -341,20 +342,22 @@ TEST_F(Lifecycle, ALateTickOfAKilledTimerDoesNothing) {
   EXPECT_EQ(Sent(sim, 0, from).size(), 0u);
 }
 
+// In a child process: once started, the log stays on for the whole process.
 TEST_F(Lifecycle, ALoadFailureIsLogged) {
-  char cwd[4096];
-  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-  ASSERT_EQ(chdir(dir.Path().c_str()), 0);
-  ASSERT_EQ(LogStart(), 1);
-  player.Play((dir.Path() + "/missing.mid").c_str());
-  std::ifstream log("log.txt");
-  std::stringstream text;
-  text << log.rdbuf();
-  std::remove("log.txt");
-  ASSERT_EQ(chdir(cwd), 0);
-  EXPECT_NE(text.str().find("LoadMidiFile reports: File cannot be loaded for reading."),
-            std::string::npos)
-      << text.str();
+  std::string missing = dir.Path() + "/missing.mid";
+  EXPECT_EXIT(
+      {
+        if (chdir(dir.Path().c_str()) != 0 || LogStart() != 1) std::exit(2);
+        player.Play(missing.c_str());
+        std::ifstream log("log.txt");
+        std::stringstream text;
+        text << log.rdbuf();
+        std::remove("log.txt");
+        bool found = text.str().find("LoadMidiFile reports: File cannot be loaded for reading.") !=
+                     std::string::npos;
+        std::exit(found ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
