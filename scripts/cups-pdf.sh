@@ -11,8 +11,7 @@
 # /etc/cups/cups-pdf-tintalo.conf), so the system's cups-pdf settings stay as
 # they are. Every file is named "job_<id>-<title>.pdf" in one fixed folder,
 # whoever submitted it, so a test can find what it printed.
-# Wine (32-bit, without an i386 libcups) finds printers through /etc/printcap
-# and prints with lpr, so start also links /etc/printcap to cupsd's printcap.
+# Wine's 32-bit spooler sees the printer through the i386 libcups.
 set -euo pipefail
 
 OUT_DIR=${TINTALO_PDF_DIR:-/var/spool/cups-pdf/tintalo}
@@ -64,10 +63,7 @@ start() {
   $SUDO cupsaccept PDF
   $SUDO lpadmin -d PDF
   lpoptions -d PDF >/dev/null
-  if [ ! -e /etc/printcap ] && [ ! -L /etc/printcap ]; then
-    $SUDO ln -s /run/cups/printcap /etc/printcap
-  fi
-  if ! wait_for 10 printer_ready || ! wait_for 45 grep -q '^PDF' /run/cups/printcap; then
+  if ! wait_for 10 printer_ready; then
     echo "cups-pdf: the printer PDF is not ready" >&2
     exit 1
   fi

@@ -4,6 +4,9 @@
 // platform-neutral; the members that take them live in *_win32.cpp files.
 #include <cstdint>
 
+#include "page/animation.h"
+#include "page/page_format.h"
+
 struct HDC__;
 struct HWND__;
 
@@ -12,18 +15,40 @@ struct PlaceRect {
   int32_t left, top, width, height;
 };
 
-class LoadPages {
+// The stretching call of print rendering: draws the srcWidth by srcHeight
+// image `bits`, described by `header`, into `rcDraw` of `dc` and returns the
+// number of lines drawn (or 0, or -1 for an error). It may throw.
+using PrintStretch = int (*)(HDC__* dc, const PlaceRect& rcDraw, int srcWidth, int srcHeight,
+                             const uint8_t* bits, const MYBITMAPINFO& header);
+
+class LoadPagesBase {
+ public:
+  virtual ~LoadPagesBase() = default;
+};
+
+class LoadPages : public LoadPagesBase {
  public:
   LoadPages();
-  virtual ~LoadPages();
+  ~LoadPages() override;
+  LoadPages(const LoadPages&) = delete;
+  LoadPages& operator=(const LoadPages&) = delete;
 
   int BuildPalette();
+  // 1 when the page loaded; on 0 the page in memory is unchanged.
   int LoadCOL(const char* path);
+  // 1 when the page file was replaced as a whole; on 0 the file is as it was.
   int SaveBMP(const char* path);
   void MarkColoured();
   void MarkCleared();
   int IsCleared() const;
   int IsPointOnDIBFillLocation(int x, int y, int colour);
+
+  // The animations, driven by a host (the Win32 one below, or a test's).
+  void FillAt(AnimationHost& host, int x, int y, int colour);
+  void ClearPage(AnimationHost& host);
+  // Print rendering with the stretching call supplied.
+  int PrintPicDibBottom(HDC__* printerDc, const PlaceRect& rcDraw, const PlaceRect& rcDrawTop,
+                        PrintStretch stretch);
 
   // Win32 layer.
   int Draw(HDC__* dc);
@@ -31,18 +56,44 @@ class LoadPages {
   void FillAt(HWND__* window, int x, int y, int colour);
   void ClearPage(HWND__* window);
   int PrintPicDibBottom(HDC__* printerDc, const PlaceRect& rcDraw, const PlaceRect& rcDrawTop);
+
+  int Width() const { return m_bmp.bmiHeader.biWidth; }
+  int Height() const { return m_bmp.bmiHeader.biHeight; }
+  // Byte of page point (x, y); rows are stored bottom row first.
+  int PixelIndex(int x, int y) const { return (Height() - 1 - y) * Width() + x; }
+  // The bit depth of the file the page came from (1 or 8), 0 before a load.
+  int FileBitCount() const { return m_fileBitCount; }
+
+  PageFileHeader m_bmfhead;
+  MYBITMAPINFO m_bmp;
+  uint8_t* m_lpDib;
+  uint8_t* m_lpWork;
+  uint8_t* m_lpDibPrint;
+
+ private:
+  int m_fileBitCount;
 };
 
 // The program-wide page object, created on first use.
 LoadPages& Pages();
 
-class PageCounter {
+// The 256-entry page colour table: PageColors, then black, then white at 255.
+const PageRgbQuad* PageColourTable();
+
+class PageCounterBase {
  public:
-  virtual ~PageCounter() = default;
+  virtual ~PageCounterBase() = default;
+};
+
+class PageCounter : public PageCounterBase {
+ public:
   int GetPageNumber() const;
   void NextPage();
   void PrevPage();
   int GetTitleIndex() const;
+
+ private:
+  static int32_t s_page;
 };
 
 PageCounter& ThePageCounter();
@@ -51,3 +102,11 @@ PageCounter& ThePageCounter();
 constexpr int kPageCount = 6;
 extern const char* const PageFileNames[kPageCount];
 extern const int PageTitleRows[kPageCount];
+
+// Loads the current page or, while that fails, steps the counter (forwards
+// for step > 0, backwards otherwise) and tries again, until each of the six
+// pages has been tried once. 1 when a page loaded; the counter then names it.
+int LoadPageFrom(int step);
+// A page turn: saves the current page, steps the counter once and loads as
+// LoadPageFrom does. Returns LoadPageFrom's result.
+int TurnPage(int step);

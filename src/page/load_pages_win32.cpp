@@ -1,0 +1,94 @@
+// Painting the page, the animation host of the fill and the clearing, and
+// the stretching call of print rendering.
+#include <windows.h>
+
+#include "diag/log.h"
+#include "page/load_pages.h"
+#include "shell/app_ids.h"
+#include "sound/wave_win32.h"
+
+static_assert(sizeof(MYBITMAPINFO) == sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD),
+              "the page's info record is a BITMAPINFO with 256 colours");
+static_assert(sizeof(PageFileHeader) == sizeof(BITMAPFILEHEADER), "file header layout");
+
+namespace {
+
+const BITMAPINFO* AsBitmapInfo(const MYBITMAPINFO& info) {
+  return reinterpret_cast<const BITMAPINFO*>(&info);
+}
+
+class WindowDc {
+ public:
+  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+  ~WindowDc() {
+    if (dc_) ReleaseDC(window_, dc_);
+  }
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
+
+class Win32AnimationHost : public AnimationHost {
+ public:
+  Win32AnimationHost(LoadPages& pages, HWND window) : pages_(pages), window_(window) {}
+  uint32_t Ticks() override { return GetTickCount(); }
+  void Repaint() override { pages_.DrawToWindow(window_); }
+  bool DispatchOneMessage() override {
+    MSG msg;
+    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+    return true;
+  }
+  void PlayWave(int id) override { ::PlayWave(id); }
+  void PlayWaveLoop(int id) override { ::PlayWaveLoop(id); }
+  void StopWave() override { ::StopWave(); }
+
+ private:
+  LoadPages& pages_;
+  HWND window_;
+};
+
+int StretchToPrinter(HDC__* dc, const PlaceRect& rc, int srcWidth, int srcHeight,
+                     const uint8_t* bits, const MYBITMAPINFO& header) {
+  return StretchDIBits(dc, rc.left, rc.top, rc.width, rc.height, 0, 0, srcWidth, srcHeight, bits,
+                       AsBitmapInfo(header), DIB_RGB_COLORS, SRCCOPY);
+}
+
+}  // namespace
+
+int LoadPages::Draw(HDC dc) {
+  if (!m_lpDib) return 0;
+  const int W = Width(), H = Height();
+  int lines = StretchDIBits(dc, kPageLeft, kPageTop, W, H, 0, 0, W, H, m_lpDib,
+                            AsBitmapInfo(m_bmp), DIB_RGB_COLORS, SRCCOPY);
+  if (lines == static_cast<int>(GDI_ERROR)) {
+    LogLastError();
+    return 0;
+  }
+  return 1;
+}
+
+int LoadPages::DrawToWindow(HWND window) {
+  WindowDc dc(window);
+  return Draw(dc.get());
+}
+
+void LoadPages::FillAt(HWND window, int x, int y, int colour) {
+  Win32AnimationHost host(*this, window);
+  FillAt(host, x, y, colour);
+}
+
+void LoadPages::ClearPage(HWND window) {
+  Win32AnimationHost host(*this, window);
+  ClearPage(host);
+}
+
+int LoadPages::PrintPicDibBottom(HDC printerDc, const PlaceRect& rcDraw,
+                                 const PlaceRect& rcDrawTop) {
+  return PrintPicDibBottom(printerDc, rcDraw, rcDrawTop, StretchToPrinter);
+}

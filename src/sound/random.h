@@ -1,0 +1,36 @@
+#pragma once
+// The random source of the fill sounds and the chooser that hands out every
+// value of a range once before any value comes again.
+#include <cstdint>
+
+// The generator: one process-wide 32-bit state; each draw advances it and
+// yields 15 bits (0 to 32767).
+void RandomGeneratorSeed(uint32_t seed);
+uint32_t RandomGeneratorState();
+int RandomGeneratorDraw();
+
+class CRandom {
+ public:
+  CRandom();  // seeds from the clock
+  // Seeds the generator from the millisecond clock and zeroes the draw count.
+  void Seed();
+  // A value from low to high inclusive; every 1001st draw reseeds first.
+  int Next(int low, int high);
+  int32_t DrawCount() const { return m_drawCount; }
+
+ private:
+  int32_t m_drawCount;
+};
+
+extern CRandom randomSource;
+
+// Values the chooser can keep track of: 0 to 34.
+constexpr int kRandomChooseMax = 34;
+
+// A value from low to high (high at most 34) that has not been returned since
+// the used-value flags were last reset; when every value has been used, the
+// flags are reset and a fresh value is drawn.
+int RandomChoose(int low, int high);
+// The used-value flag of v (0 or 1), and a reset of all of them.
+int RandomChooseUsed(int v);
+void RandomChooseReset();

@@ -1,0 +1,185 @@
+// The page list, the page counter, and saving that cannot destroy a page.
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "page_test_util.h"
+
+using namespace pagetest;
+
+namespace {
+
+class ListTest : public PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    while (pageCounter.GetPageNumber() != 0) pageCounter.NextPage();
+  }
+};
+
+TEST_F(ListTest, CounterWrapsBothWays) {
+  struct Step {
+    bool forwards;
+    int page, title;
+  } steps[] = {{true, 1, 13}, {true, 2, 16}, {true, 3, 21}, {true, 4, 48}, {true, 5, 0},
+               {true, 0, 3},  {false, 5, 0}, {false, 4, 48}};
+  EXPECT_EQ(pageCounter.GetTitleIndex(), 3);
+  for (const Step& s : steps) {
+    if (s.forwards) {
+      pageCounter.NextPage();
+    } else {
+      pageCounter.PrevPage();
+    }
+    EXPECT_EQ(pageCounter.GetPageNumber(), s.page);
+    EXPECT_EQ(pageCounter.GetTitleIndex(), s.title);
+  }
+  // The number is shared by every counter object.
+  PageCounter other;
+  EXPECT_EQ(other.GetPageNumber(), 4);
+  EXPECT_STREQ(PageFileNames[0], ".\\SaveTintalo14\\p0003.t14");
+}
+
+TEST_F(ListTest, SavedPageReadsBackByteForByte) {
+  WriteBytes("p.t14", OneBitPage([](int x, int y) { return x % 50 == 0 || y % 40 == 0; }));
+  LoadPages page;
+  ASSERT_EQ(page.LoadCOL("p.t14"), 1);
+  Set(page, 25, 20, 117);
+  page.m_bmfhead.bfReserved2 = 0x1234;
+  page.MarkCleared();
+  ASSERT_EQ(page.SaveBMP("p.t14"), 1);
+  Bytes saved = ReadBytes("p.t14");
+  ASSERT_EQ(saved.size(), 497350u);
+  EXPECT_EQ(saved[0], 0x43);
+  EXPECT_EQ(saved[1], 0x45);
+  EXPECT_EQ(Get32(saved, 2), 497350u);
+  EXPECT_EQ(saved[6], 1);  // the cleared flag
+  EXPECT_EQ(Get32(saved, 10), 1078u);
+  EXPECT_EQ(saved[28], 8);
+  EXPECT_EQ(saved[1078 + 567 * 844 + 25], 117);  // (25, 20), rows bottom-up
+  EXPECT_FALSE(std::filesystem::exists("p.t14.tmp"));
+
+  LoadPages again;
+  ASSERT_EQ(again.LoadCOL("p.t14"), 1);
+  EXPECT_EQ(again.IsCleared(), 1);
+  EXPECT_EQ(again.m_bmfhead.bfReserved2, 0x1234);
+  EXPECT_EQ(At(again, 25, 20), 117);
+  ASSERT_EQ(again.SaveBMP("copy.t14"), 1);
+  EXPECT_EQ(ReadBytes("copy.t14"), saved);
+}
+
+// A storage whose n-th write fails, or whose flush to disk fails.
+int g_failWrite = 0;
+bool g_failFinish = false;
+bool g_failReplace = false;
+
+PageStorage FailingStorage() {
+  PageStorage s = PagePlatformStorage();
+  s.write = [](FILE* f, const void* data, size_t size) {
+    if (--g_failWrite == 0) {
+      // Part of it reaches the file, as when a disk fills up.
+      PagePlatformStorage().write(f, data, size / 2);
+      return false;
+    }
+    return PagePlatformStorage().write(f, data, size);
+  };
+  s.finish = [](FILE* f) { return PagePlatformStorage().finish(f) && !g_failFinish; };
+  s.replace = [](const char* from, const char* to) {
+    return !g_failReplace && PagePlatformStorage().replace(from, to);
+  };
+  return s;
+}
+
+TEST_F(ListTest, FailedSaveLeavesTheOldPageFileIntact) {
+  WriteBytes("p.t14", BlankOneBitPage());
+  Bytes original = ReadBytes("p.t14");
+  LoadPages page;
+  ASSERT_EQ(page.LoadCOL("p.t14"), 1);
+  Set(page, 1, 1, 5);
+  PageSetStorage(FailingStorage());
+  struct Failure {
+    int write;
+    bool finish, replace;
+    const char* logged;
+  } failures[] = {
+      {1, false, false, "LoadPages::SaveBMP : writing p.t14.tmp failed, page file left as it was"},
+      {2, false, false, "LoadPages::SaveBMP : writing p.t14.tmp failed, page file left as it was"},
+      {3, false, false, "LoadPages::SaveBMP : writing p.t14.tmp failed, page file left as it was"},
+      {0, true, false, "LoadPages::SaveBMP : writing p.t14.tmp failed, page file left as it was"},
+      {0, false, true, "LoadPages::SaveBMP : cannot replace p.t14, page file left as it was"},
+  };
+  for (const Failure& f : failures) {
+    g_failWrite = f.write;
+    g_failFinish = f.finish;
+    g_failReplace = f.replace;
+    ClearLog();
+    EXPECT_EQ(page.SaveBMP("p.t14"), 0) << f.write;
+    EXPECT_EQ(ReadBytes("p.t14"), original) << f.write;
+    EXPECT_FALSE(std::filesystem::exists("p.t14.tmp")) << f.write;
+    EXPECT_TRUE(Logged(f.logged)) << f.write;
+  }
+  g_failWrite = 0;
+  g_failFinish = g_failReplace = false;
+  EXPECT_EQ(page.SaveBMP("p.t14"), 1);
+  EXPECT_EQ(ReadBytes("p.t14").size(), 497350u);
+}
+
+TEST_F(ListTest, ReadOnlyPageFileIsNotReplaced) {
+  WriteBytes("p.t14", BlankOneBitPage());
+  Bytes original = ReadBytes("p.t14");
+  chmod("p.t14", 0444);
+  LoadPages page;
+  ASSERT_EQ(page.LoadCOL("p.t14"), 1);
+  Set(page, 1, 1, 5);
+  ClearLog();
+  EXPECT_EQ(page.SaveBMP("p.t14"), 0);
+  EXPECT_EQ(ReadBytes("p.t14"), original);
+  EXPECT_FALSE(std::filesystem::exists("p.t14.tmp"));
+  EXPECT_TRUE(Logged("LoadPages::SaveBMP : p.t14 is read-only, not written"));
+}
+
+TEST_F(ListTest, MissingFolderOrNoPageMeansNothingIsWritten) {
+  LoadPages empty;
+  EXPECT_EQ(empty.SaveBMP("p.t14"), 0);
+  EXPECT_FALSE(std::filesystem::exists("p.t14"));
+  LoadPages page;
+  LoadBlank(page);
+  EXPECT_EQ(page.SaveBMP("nofolder/p.t14"), 0);
+  EXPECT_TRUE(Logged("LoadPages::SaveBMP : cannot create nofolder/p.t14.tmp"));
+}
+
+// The six page files live under names with backslashes; natively that is
+// one odd file name per page in the current folder, which serves as well.
+void WritePage(int n, const Bytes& b) { WriteBytes(PageFileNames[n], b); }
+
+TEST_F(ListTest, PagesThatDoNotLoadAreSkippedInTheDirectionOfTravel) {
+  Bytes bad = BlankOneBitPage();
+  bad[0] = 'B';
+  for (int n = 0; n < kPageCount; ++n) WritePage(n, BlankOneBitPage());
+  std::filesystem::remove(PageFileNames[0]);  // missing
+  WritePage(1, bad);                          // damaged
+  Bytes damaged = ReadBytes(PageFileNames[1]);
+
+  ASSERT_EQ(LoadPageFrom(+1), 1);
+  EXPECT_EQ(pageCounter.GetPageNumber(), 2);
+  Set(Pages(), 3, 3, 77);
+  ASSERT_EQ(TurnPage(-1), 1);  // saves page 2, skips 1 and 0, lands on 5
+  EXPECT_EQ(pageCounter.GetPageNumber(), 5);
+  EXPECT_EQ(ReadBytes(PageFileNames[1]), damaged);
+  EXPECT_FALSE(std::filesystem::exists(PageFileNames[0]));
+  ASSERT_EQ(TurnPage(+1), 1);  // forwards from 5: 0 and 1 fail, 2 loads
+  EXPECT_EQ(pageCounter.GetPageNumber(), 2);
+  EXPECT_EQ(At(Pages(), 3, 3), 77);
+}
+
+TEST_F(ListTest, FullPassWithoutAPageEndsWhereItStarted) {
+  pageCounter.NextPage();
+  pageCounter.NextPage();
+  EXPECT_EQ(LoadPageFrom(-1), 0);
+  EXPECT_EQ(pageCounter.GetPageNumber(), 2);
+  int tried = 0;
+  for (const std::string& l : LogLines())
+    if (l.rfind("LoadPages::LoadCOL : LoadCOL ", 0) == 0) ++tried;
+  EXPECT_EQ(tried, kPageCount);
+}
+
+}  // namespace

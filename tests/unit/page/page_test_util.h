@@ -1,0 +1,222 @@
+#pragma once
+// Shared pieces of the page tests: a scratch folder with the log on, page
+// files built in memory, and an animation host with a scripted clock.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "diag/log.h"
+#include "page/animation.h"
+#include "page/load_pages.h"
+#include "page/page_colors.h"
+#include "page/page_platform.h"
+
+namespace pagetest {
+
+using Bytes = std::vector<uint8_t>;
+
+inline void Put16(Bytes& b, size_t at, uint32_t v) {
+  b[at] = v & 0xFF;
+  b[at + 1] = (v >> 8) & 0xFF;
+}
+inline void Put32(Bytes& b, size_t at, uint32_t v) {
+  Put16(b, at, v & 0xFFFF);
+  Put16(b, at + 2, v >> 16);
+}
+inline uint32_t Get32(const Bytes& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+// A one-bit page as a page may be supplied: `ink(x, y)` says where the
+// outline is. Two-entry colour table, pixels at 62.
+inline Bytes OneBitPage(const std::function<bool(int, int)>& ink, int W = kPageW,
+                        int H = kPageH) {
+  const int stride = (W + 31) / 32 * 4;
+  Bytes f(62 + static_cast<size_t>(stride) * H, 0);
+  f[0] = 'C';
+  f[1] = 'E';
+  Put32(f, 2, static_cast<uint32_t>(f.size()));
+  Put32(f, 10, 62);
+  Put32(f, 14, 40);
+  Put32(f, 18, static_cast<uint32_t>(W));
+  Put32(f, 22, static_cast<uint32_t>(H));
+  Put16(f, 26, 1);
+  Put16(f, 28, 1);
+  Put32(f, 34, static_cast<uint32_t>(stride * H));
+  Put32(f, 58, 0x00FFFFFF);  // entry 1 white
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
+      if (ink(x, y)) continue;
+      size_t at = 62 + static_cast<size_t>(H - 1 - y) * stride + x / 8;
+      f[at] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    }
+  }
+  return f;
+}
+
+inline Bytes BlankOneBitPage() {
+  return OneBitPage([](int, int) { return false; });
+}
+
+// An eight-bit page as the program writes it; `value(x, y)` gives the pixel.
+inline Bytes EightBitPage(const std::function<uint8_t(int, int)>& value) {
+  Bytes f(kSavedPageSize, 0);
+  f[0] = 'C';
+  f[1] = 'E';
+  Put32(f, 2, kSavedPageSize);
+  Put32(f, 10, kPixelOffset);
+  Put32(f, 14, 40);
+  Put32(f, 18, kPageW);
+  Put32(f, 22, kPageH);
+  Put16(f, 26, 1);
+  Put16(f, 28, 8);
+  Put32(f, 34, kPagePixels);
+  // A colour table of its own: grey ramp.
+  for (int i = 0; i < 256; ++i) {
+    f[54 + 4 * i] = static_cast<uint8_t>(i);
+    f[54 + 4 * i + 1] = static_cast<uint8_t>(i);
+    f[54 + 4 * i + 2] = static_cast<uint8_t>(255 - i);
+  }
+  for (int y = 0; y < kPageH; ++y)
+    for (int x = 0; x < kPageW; ++x)
+      f[kPixelOffset + static_cast<size_t>(kPageH - 1 - y) * kPageW + x] = value(x, y);
+  return f;
+}
+
+inline void WriteBytes(const std::string& path, const Bytes& b) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+inline Bytes ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline uint8_t At(const LoadPages& p, int x, int y) { return p.m_lpDib[p.PixelIndex(x, y)]; }
+inline void Set(LoadPages& p, int x, int y, uint8_t v) { p.m_lpDib[p.PixelIndex(x, y)] = v; }
+
+// Loads a page with no outline at all into `page`.
+inline void LoadBlank(LoadPages& page) {
+  WriteBytes("blank.t14", BlankOneBitPage());
+  ASSERT_EQ(page.LoadCOL("blank.t14"), 1);
+}
+
+// Draws the outline of the box [x0, x1] by [y0, y1] (inclusive).
+inline void Box(LoadPages& p, int x0, int y0, int x1, int y1) {
+  for (int x = x0; x <= x1; ++x) {
+    Set(p, x, y0, 0);
+    Set(p, x, y1, 0);
+  }
+  for (int y = y0; y <= y1; ++y) {
+    Set(p, x0, y, 0);
+    Set(p, x1, y, 0);
+  }
+}
+
+// Each test runs in a fresh folder with the log on and the platform's own
+// storage and memory.
+class PageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tintalo-page-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    PageSetStorage(PagePlatformStorage());
+    PageSetMemory(PageDefaultMemory());
+    ASSERT_EQ(LogStart(), 1);
+  }
+  void TearDown() override {
+    PageSetStorage(PagePlatformStorage());
+    PageSetMemory(PageDefaultMemory());
+    std::filesystem::current_path(old_);
+    std::error_code ec;
+    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  // The log's lines after its header, without their time prefixes.
+  std::vector<std::string> LogLines() const {
+    std::ifstream in("log.txt");
+    std::vector<std::string> lines;
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+      if (++n <= 3) continue;
+      size_t cut = line.find(":  ");
+      lines.push_back(cut == std::string::npos ? line : line.substr(cut + 3));
+    }
+    return lines;
+  }
+  void ClearLog() { ASSERT_EQ(LogStart(), 1); }
+  bool Logged(const std::string& text) const {
+    for (const std::string& l : LogLines())
+      if (l == text) return true;
+    return false;
+  }
+
+  std::filesystem::path dir_, old_;
+};
+
+// Records what the animations ask of the platform. The clock reads
+// base + calls * numerator / denominator, so a test can make time pass as
+// fast or as slowly as it needs.
+class FakeHost : public AnimationHost {
+ public:
+  struct Frame {
+    uint32_t tick;
+    uint32_t points;
+    int32_t endX, endY;
+  };
+
+  uint32_t Ticks() override {
+    ++tickCalls;
+    return base + static_cast<uint32_t>(tickCalls * numerator / denominator);
+  }
+  void Repaint() override {
+    frames.push_back({animationTiming.currentTick, animationTiming.pointsProcessed,
+                      animationTiming.frameEndX, animationTiming.frameEndY});
+    events.push_back("repaint");
+    if (onRepaint) onRepaint();
+  }
+  bool DispatchOneMessage() override {
+    ++dispatchCalls;
+    if (onDispatch) onDispatch();
+    if (pendingMessages == 0) return false;
+    --pendingMessages;
+    ++dispatched;
+    return true;
+  }
+  void PlayWave(int id) override { events.push_back("wave " + std::to_string(id)); }
+  void PlayWaveLoop(int id) override { events.push_back("loop " + std::to_string(id)); }
+  void StopWave() override { events.push_back("stop"); }
+
+  // The sound events only.
+  std::vector<std::string> Sounds() const {
+    std::vector<std::string> out;
+    for (const std::string& e : events)
+      if (e != "repaint") out.push_back(e);
+    return out;
+  }
+
+  uint32_t base = 100000;
+  uint64_t numerator = 1, denominator = 1;
+  uint64_t tickCalls = 0;
+  int pendingMessages = 0;
+  int dispatched = 0;
+  int dispatchCalls = 0;
+  std::function<void()> onRepaint, onDispatch;
+  std::vector<Frame> frames;
+  std::vector<std::string> events;
+};
+
+}  // namespace pagetest
