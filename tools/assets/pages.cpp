@@ -10,14 +10,34 @@ namespace assetgen {
 
 namespace {
 
+void Leaf(PageArt& a, double x, double y, double len, double angle) {
+  cairo_t* cr = a.cr();
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_rotate(cr, angle);
+  auto shape = [&] {
+    a.Smooth({{0, 0}, {len * 0.35, -len * 0.24}, {len * 0.75, -len * 0.18}, {len, 0},
+              {len * 0.75, len * 0.18}, {len * 0.35, len * 0.24}},
+             true);
+  };
+  shape();
+  a.Shape();
+  shape();
+  a.ClipBegin();
+  a.Line(-5, 0, len * 0.9, 0);
+  a.Outline();
+  a.ClipEnd();
+  cairo_restore(cr);
+}
+
 void Fish(PageArt& a, double cx, double cy, double s, bool left, int stripes) {
   cairo_t* cr = a.cr();
   cairo_save(cr);
   cairo_translate(cr, cx, cy);
   if (left) cairo_scale(cr, -1, 1);
   // Tail behind the body.
-  a.Smooth({{-s * 0.8, 0}, {-s * 1.35, -s * 0.5}, {-s * 1.45, -s * 0.1}, {-s * 1.45, s * 0.1},
-            {-s * 1.35, s * 0.5}},
+  a.Smooth({{-s * 0.6, -s * 0.2}, {-s * 1.0, -s * 0.42}, {-s * 1.38, -s * 0.58}, {-s * 1.22, 0},
+            {-s * 1.38, s * 0.58}, {-s * 1.0, s * 0.42}, {-s * 0.6, s * 0.2}},
            true);
   a.Shape();
   // Fins on top and below.
@@ -64,32 +84,22 @@ void Bubble(PageArt& a, double x, double y, double r) {
 }
 
 void Seaweed(PageArt& a, double x, double bottom, double h, double sway) {
-  std::vector<Pt> left, right;
-  const int n = 6;
-  for (int i = 0; i <= n; ++i) {
-    double t = double(i) / n;
-    double y = bottom - h * t;
-    double dx = sway * std::sin(t * 3.2);
-    double w = 16 * (1 - t * 0.7);
-    left.push_back({x + dx - w, y});
-    right.push_back({x + dx + w, y});
+  // A swaying stem with leaves on alternate sides.
+  std::vector<Pt> stem;
+  for (int i = 0; i <= 6; ++i) {
+    double t = i / 6.0;
+    stem.push_back({x + sway * std::sin(t * 3.0), bottom - h * t});
   }
-  std::vector<Pt> pts = left;
-  pts.push_back({x + sway * std::sin(3.2) , bottom - h - 14});
-  for (int i = n; i >= 0; --i) pts.push_back(right[i]);
-  a.Smooth(pts, true);
-  a.Shape();
-  a.Smooth(pts, true);
-  a.ClipBegin();
-  // Ribs split the blade into leaves.
-  for (int i = 1; i < 4; ++i) {
-    double t = i / 4.0;
-    double y = bottom - h * t;
-    double dx = sway * std::sin(t * 3.2);
-    a.Line(x + dx - 30, y + 16, x + dx + 30, y - 16);
-    a.Outline();
+  a.Smooth(stem, false);
+  a.Width(7);
+  a.Outline();
+  a.Width(5);
+  for (int i = 1; i <= 5; ++i) {
+    double t = i / 6.0;
+    double sx = x + sway * std::sin(t * 3.0), sy = bottom - h * t;
+    bool right = i % 2;
+    Leaf(a, sx, sy, 58 - i * 4, right ? -0.6 : M_PI + 0.6);
   }
-  a.ClipEnd();
 }
 
 void Shell(PageArt& a, double cx, double cy, double s) {
@@ -145,7 +155,7 @@ std::vector<uint8_t> FishPage() {
   Shell(a, 680, 560, 36);
   // Seaweed from the sand.
   Seaweed(a, 150, 520, 250, 26);
-  Seaweed(a, 205, 515, 170, -18);
+  Seaweed(a, 310, 515, 110, -14);
   Seaweed(a, 720, 520, 280, -24);
   // Fish.
   Fish(a, 430, 285, 150, false, 3);
@@ -634,26 +644,6 @@ std::vector<uint8_t> RocketPage() {
 }
 
 // ---------------------------------------------------------------- Owl
-
-void Leaf(PageArt& a, double x, double y, double len, double angle) {
-  cairo_t* cr = a.cr();
-  cairo_save(cr);
-  cairo_translate(cr, x, y);
-  cairo_rotate(cr, angle);
-  auto shape = [&] {
-    a.Smooth({{0, 0}, {len * 0.35, -len * 0.24}, {len * 0.75, -len * 0.18}, {len, 0},
-              {len * 0.75, len * 0.18}, {len * 0.35, len * 0.24}},
-             true);
-  };
-  shape();
-  a.Shape();
-  shape();
-  a.ClipBegin();
-  a.Line(-5, 0, len * 0.9, 0);
-  a.Outline();
-  a.ClipEnd();
-  cairo_restore(cr);
-}
 
 std::vector<uint8_t> OwlPage() {
   PageArt a;

@@ -15,6 +15,7 @@
 
 #include "catalog.h"
 #include "files.h"
+#include "music/midi_file.h"
 #include "page/page_colors.h"
 
 namespace fs = std::filesystem;
@@ -415,4 +416,17 @@ TEST_F(Generated, MusicReadsCleanlyAndLoops) {
   std::printf("tune: %.1f s, %d tracks\n", seconds, tracks);
   EXPECT_GE(seconds, 60.0);
   EXPECT_LE(seconds, 120.0);
+}
+
+// The program's own loader takes the tune too, every track ending together.
+TEST_F(Generated, MusicLoadsWithTheProgramsLoader) {
+  MidiSong song = {};
+  const char* problem = LoadMidiFile((Dist() / "tintalo14.mid").string().c_str(), &song);
+  ASSERT_EQ(problem, nullptr) << problem;
+  EXPECT_EQ(song.format, 1);
+  EXPECT_GE(song.trackCount, 4);
+  const int32_t end = MidiSongTicks(song);
+  EXPECT_GT(end, 0);
+  for (int i = 0; i < song.trackCount; ++i) EXPECT_EQ(song.tracks[i].endTick, end) << i;
+  FreeMidiSong(&song);
 }
