@@ -12,7 +12,7 @@ PKGS=(
   libx11-dev libxtst-dev
   xvfb xdotool x11-utils
   imagemagick poppler-utils
-  midicsv
+  midicsv mma openttd-openmsx
   cups printer-driver-cups-pdf cups-client cups-bsd libcups2:i386
   zip
   wine wine32:i386
