@@ -117,10 +117,14 @@ void ColouringScreen(Sheet& s, cairo_t* cr, double ox, double oy, int page) {
     s.Put(cr, TabFile(91 + g), tabX[g], 9, 0, g == group ? 65 : 0, 60, 65);
   for (int sw = 0; sw < 28; ++sw) {
     int x, y;
-    if (sw <= 9) x = 15, y = 109 + 65 * sw;
-    else if (sw <= 13) x = 80 + 65 * (sw - 10), y = 694;
-    else if (sw <= 17) x = 689 + 65 * (sw - 14), y = 694;
-    else x = 949, y = 694 - 65 * (sw - 18);
+    if (sw <= 9)
+      x = 15, y = 109 + 65 * sw;
+    else if (sw <= 13)
+      x = 80 + 65 * (sw - 10), y = 694;
+    else if (sw <= 17)
+      x = 689 + 65 * (sw - 14), y = 694;
+    else
+      x = 949, y = 694 - 65 * (sw - 18);
     s.Put(cr, SwatchFile(101 + 28 * group + sw), x, y, sw == 0 ? 64 : 0, 0, 64, 64);
   }
   cairo_restore(cr);
@@ -141,13 +145,24 @@ void IntroScreen(Sheet& s, cairo_t* cr, double ox, double oy) {
 
 }  // namespace
 
-bool WriteContactSheet(const std::string& assets, const std::string& dist,
-                       const std::string& png) {
+bool WriteContactSheet(const std::string& assets, const std::string& dist, const std::string& png) {
   Sheet s(assets, dist);
   const int W = 2128;
   std::vector<PictureInfo> pics = AllPictures();
-  // Rough height: screens, then a flow of pictures, then the pages.
-  const int H = 768 * 3 + 120 + 2100 + 700;
+  // Lay the flow of pictures out once to know the sheet's height.
+  const double flowTop = 1180 + 768 + 40;
+  double fx = 20, fy = flowTop, fRow = 0;
+  for (const PictureInfo& p : pics) {
+    if (p.width >= 1024) continue;
+    if (fx + p.width > W - 20) {
+      fx = 20;
+      fy += fRow + 26;
+      fRow = 0;
+    }
+    fx += std::max(p.width, 70) + 14;
+    fRow = std::max<double>(fRow, p.height + 16);
+  }
+  const int H = static_cast<int>(fy + fRow + 40 + 2 * 520 + 20);
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, W, H);
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgb(cr, 0.93, 0.93, 0.95);
@@ -168,7 +183,7 @@ bool WriteContactSheet(const std::string& assets, const std::string& dist,
   cairo_restore(cr);
 
   // Every picture, in a flow.
-  double x = 20, y = 1180 + 768 + 40, rowH = 0;
+  double x = 20, y = flowTop, rowH = 0;
   for (const PictureInfo& p : pics) {
     if (p.width >= 1024) continue;  // shown above
     if (x + p.width > W - 20) {

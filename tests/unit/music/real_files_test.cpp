@@ -153,8 +153,8 @@ TEST_F(RealFiles, TheLoaderAcceptsThemAsMidicsvDoes) {
     Reference ref = ReadCsv(file);
     ASSERT_GE(ref.format, 0) << "midicsv refused " << file;
     char want[96];
-    std::snprintf(want, sizeof want, "ok format %d tracks %d division %d\n", ref.format,
-                  ref.tracks, ref.division);
+    std::snprintf(want, sizeof want, "ok format %d tracks %d division %d\n", ref.format, ref.tracks,
+                  ref.division);
     EXPECT_EQ(Output(std::string(TINTALO_MIDI_TOOL) + " check " + Quote(file)), want) << file;
   }
 }
@@ -167,7 +167,7 @@ TEST_F(RealFiles, EventsMatchMidicsvInCountAndTime) {
       for (const auto& e : ref.events) want[e.second].push_back(TimeOf(ref, e.first, period));
       std::map<Message, std::vector<double>> got;
       std::istringstream out(Output(std::string(TINTALO_MIDI_TOOL) + " events " + Quote(file) +
-                                 " --period " + std::to_string(period)));
+                                    " --period " + std::to_string(period)));
       std::string line;
       size_t count = 0;
       while (std::getline(out, line)) {
@@ -191,9 +191,8 @@ TEST_F(RealFiles, EventsMatchMidicsvInCountAndTime) {
         std::sort(sent.begin(), sent.end());
         for (size_t i = 0; i < sent.size(); ++i) {
           double off = std::fabs(sent[i] - times[i].ms);
-          EXPECT_LE(off, times[i].slack + 1e-6)
-              << file << " period " << period << ": sent at " << sent[i] << " ms, due at "
-              << times[i].ms;
+          EXPECT_LE(off, times[i].slack + 1e-6) << file << " period " << period << ": sent at "
+                                                << sent[i] << " ms, due at " << times[i].ms;
           worst = std::max(worst, off / period);
         }
       }

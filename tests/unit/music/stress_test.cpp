@@ -144,11 +144,22 @@ TEST(MusicStress, WindowThreadAgainstTheEndOfSongRestart) {
     int rounds = 0;
     while (std::chrono::steady_clock::now() < until) {
       switch (random() % 6) {
-        case 0: player.Open(nullptr); break;
-        case 1: case 2: player.Play(path.c_str()); break;
-        case 3: player.Play(nullptr); break;
-        case 4: player.StopTimer(); break;
-        case 5: player.Close(); break;
+        case 0:
+          player.Open(nullptr);
+          break;
+        case 1:
+        case 2:
+          player.Play(path.c_str());
+          break;
+        case 3:
+          player.Play(nullptr);
+          break;
+        case 4:
+          player.StopTimer();
+          break;
+        case 5:
+          player.Close();
+          break;
       }
       std::this_thread::sleep_for(std::chrono::microseconds(random() % 400));
       ++rounds;
