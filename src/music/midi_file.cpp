@@ -192,8 +192,8 @@ const char* LoadMidiSource(MidiSource& source, MidiSong* song) {
   if (song->division == 0) return kInconsistent;
   if (song->trackCount < 0) return kNoMemory;
   if (song->trackCount > 0) {
-    song->tracks =
-        static_cast<MidiTrack*>(std::calloc(static_cast<size_t>(song->trackCount), sizeof(MidiTrack)));
+    song->tracks = static_cast<MidiTrack*>(
+        std::calloc(static_cast<size_t>(song->trackCount), sizeof(MidiTrack)));
     if (!song->tracks) return kNoMemory;
   }
   for (int j = 0; j < song->trackCount; ++j) {
@@ -207,7 +207,8 @@ const char* LoadMidiSource(MidiSource& source, MidiSong* song) {
     size_t bytes = track.dataLength > 0 ? static_cast<size_t>(track.dataLength) : 1;
     track.data = static_cast<uint8_t*>(std::calloc(bytes, 1));
     if (!track.data) return Fail(song, kNoMemory);
-    if (source.Read(track.data, track.dataLength) != track.dataLength) return Fail(song, kTrackRead);
+    if (source.Read(track.data, track.dataLength) != track.dataLength)
+      return Fail(song, kTrackRead);
     if (const char* problem = ScanMidiTrack(&track, j)) {
       std::snprintf(fileMessage, sizeof fileMessage, "Error encountered in file: %s", problem);
       return Fail(song, fileMessage);

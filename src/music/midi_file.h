@@ -6,14 +6,14 @@
 #include <cstdint>
 
 struct MidiTrack {
-  int32_t dataLength;      // bytes of the track chunk's data
-  uint8_t* data;           // the chunk's data exactly as in the file, owned
-  const uint8_t* cursor;   // the sequencer's read position
-  uint8_t runningStatus;   // last channel status byte the sequencer read; 0: none yet
-  int32_t deltaLoaded;     // the delta before the next event has been read
-  int32_t ended;           // End of Track has been executed
-  double wait;             // ticks still to go before the next event
-  int32_t endTick;         // tick of the End of Track event, found by the scan
+  int32_t dataLength;     // bytes of the track chunk's data
+  uint8_t* data;          // the chunk's data exactly as in the file, owned
+  const uint8_t* cursor;  // the sequencer's read position
+  uint8_t runningStatus;  // last channel status byte the sequencer read; 0: none yet
+  int32_t deltaLoaded;    // the delta before the next event has been read
+  int32_t ended;          // End of Track has been executed
+  double wait;            // ticks still to go before the next event
+  int32_t endTick;        // tick of the End of Track event, found by the scan
 };
 
 struct MidiSong {

@@ -5,6 +5,7 @@
 namespace {
 
 const int32_t kDefaultTempo = 500000;  // 120 beats per minute
+const double kDueMargin = 1e-6;        // ticks
 
 bool LoadPlayable(const std::string& path, MidiSong* song, bool report) {
   if (const char* problem = LoadMidiFile(path.c_str(), song)) {
@@ -32,8 +33,8 @@ int ChooseMidiDevice(const std::vector<std::optional<std::string>>& names) {
 
 void SendMidiMessage(MidiPlatform& platform, MidiOut out, int status, int channel, int data1,
                      int data2) {
-  uint32_t message = static_cast<uint32_t>(status | channel) |
-                     (static_cast<uint32_t>(data1) << 8) | (static_cast<uint32_t>(data2) << 16);
+  uint32_t message = static_cast<uint32_t>(status | channel) | (static_cast<uint32_t>(data1) << 8) |
+                     (static_cast<uint32_t>(data2) << 16);
   platform.OutShortMsg(out, message);
 }
 
@@ -102,7 +103,10 @@ void CMidiPlayer::StartSong(const MidiSong& fresh, bool report) {
   m_timerRunning = 1;
   m_timerKilled = 0;
   m_timerId = m_platform.TimerStart(m_timerPeriod, this);
-  if (report) LogMessage("CMidiPlayer::Play : timer %u period %u", m_timerId, m_timerPeriod);
+  if (report) {
+    LogMessage("CMidiPlayer::Play : timer %u period %u after %u periods", m_timerId, m_timerPeriod,
+               m_periods);
+  }
 }
 
 void CMidiPlayer::StopTimer() {
@@ -120,7 +124,8 @@ void CMidiPlayer::StopTimerLocked(bool report) {
   m_platform.Sleep(10);
   m_timerRunning = 0;
   m_timerKilled = 0;
-  if (report) LogMessage("CMidiPlayer::StopTimer : timer %u stopped", m_timerId);
+  if (report)
+    LogMessage("CMidiPlayer::StopTimer : timer %u stopped after %u periods", m_timerId, m_periods);
 }
 
 void CMidiPlayer::Close() {
@@ -140,6 +145,7 @@ void CMidiPlayer::TimerTick(uint32_t id) {
   if (!hold.owns_lock()) return;  // the window thread is stopping or replacing the song
   // A late tick of a timer that has been killed.
   if (!m_timerRunning || m_timerKilled || id != m_timerId) return;
+  ++m_periods;
   if (StepPeriod() > 0) return;
   // Every track has ended: the file is read again and played from its start.
   m_platform.TimerKill(id);
@@ -152,6 +158,11 @@ void CMidiPlayer::TimerTick(uint32_t id) {
 bool CMidiPlayer::TimerRunning() {
   std::lock_guard<std::mutex> hold(m_lock);
   return m_timerRunning && !m_timerKilled;
+}
+
+uint32_t CMidiPlayer::PeriodsPlayed() {
+  std::lock_guard<std::mutex> hold(m_lock);
+  return m_periods;
 }
 
 uint32_t CMidiPlayer::TimerId() {
@@ -195,7 +206,9 @@ int CMidiPlayer::StepPeriod() {
       double ticks = 1000.0 * m_timerPeriod * m_song.division / m_song.tempo;
       track.wait -= ticks;
     }
-    while (track.wait <= 0.0) {
+    // The margin absorbs the rounding of many subtractions, so an event that
+    // falls exactly on a period boundary sounds in that period.
+    while (track.wait <= kDueMargin) {
       if (ProcessEvent(i)) {
         --active;
         break;

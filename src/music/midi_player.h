@@ -74,6 +74,9 @@ class CMidiPlayer {
   int Device() const { return m_device; }
   bool TimerRunning();
   uint32_t TimerId();
+  // Timer periods stepped since the player was made; the log reports it at
+  // every start and stop, so a test can see that no period ran in between.
+  uint32_t PeriodsPlayed();
   const MidiSong& Song() const { return m_song; }
   MidiSong& Song() { return m_song; }
   void SetTimerPeriod(uint32_t period) { m_timerPeriod = period; }
@@ -95,6 +98,7 @@ class CMidiPlayer {
   int32_t m_timerRunning = 0;
   int32_t m_timerKilled = 0;  // the running timer was already killed by its own tick
   uint32_t m_timerId = 0;
+  uint32_t m_periods = 0;
   int32_t m_device = 0;
   // A copy, so rebuilding the caller's path never races with a reload.
   std::string m_path;

@@ -15,7 +15,7 @@ class SimMidiPlatform : public MidiPlatform {
     Kind kind;
     uint64_t timeMs;  // simulated time of the call
     MidiOut out;
-    uint32_t value;   // the message, sleep, period or timer id
+    uint32_t value;  // the message, sleep, period or timer id
   };
 
   // Device names; nullopt for a device whose capabilities cannot be read.

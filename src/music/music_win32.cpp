@@ -48,7 +48,9 @@ class WinMidiPlatform : public MidiPlatform {
   static HMIDIOUT Handle(MidiOut out) { return reinterpret_cast<HMIDIOUT>(out); }
 };
 
-WinMidiPlatform winMidiPlatform;
+// Like the player, never destroyed: a tick during the program's exit must not
+// call into a destroyed platform.
+MidiPlatform& winMidiPlatform = *new WinMidiPlatform;
 
 bool WinCurrentDirectory(char* buffer, unsigned size) {
   DWORD n = GetCurrentDirectoryA(size, buffer);

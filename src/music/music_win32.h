@@ -2,6 +2,7 @@
 // Background music: the controller that follows the program's activation, and
 // the MIDI output and multimedia timer that the sequencer plays through.
 #include <windows.h>
+// After windows.h, which it needs.
 #include <mmsystem.h>
 
 #include "music/midi_player.h"

@@ -6,11 +6,11 @@
 class AnimationHost {
  public:
   virtual ~AnimationHost() = default;
-  virtual uint32_t Ticks() = 0;              // the system tick count, in ms
-  virtual void Repaint() = 0;                // paint the page straight to the screen
-  virtual bool DispatchOneMessage() = 0;     // false when no message was waiting
-  virtual void PlayWave(int id) = 0;         // once, without waiting
-  virtual void PlayWaveLoop(int id) = 0;     // in a loop, without waiting
+  virtual uint32_t Ticks() = 0;           // the system tick count, in ms
+  virtual void Repaint() = 0;             // paint the page straight to the screen
+  virtual bool DispatchOneMessage() = 0;  // false when no message was waiting
+  virtual void PlayWave(int id) = 0;      // once, without waiting
+  virtual void PlayWaveLoop(int id) = 0;  // in a loop, without waiting
   virtual void StopWave() = 0;
 };
 
@@ -21,13 +21,14 @@ struct AnimationTiming {
   uint32_t currentTick;
   uint32_t loopSoundDeadline;
   bool loopSoundStarted;
-  uint32_t pointsProcessed;  // since the start of this run
+  uint32_t pointsProcessed;      // since the start of this run
   int32_t frameEndX, frameEndY;  // clearing: the point that ended the last frame
 };
 extern AnimationTiming animationTiming;
 
 constexpr uint32_t kLoopSoundDelay = 450;  // ms before a long animation loops
 constexpr int kFillFrameBatch = 2500;      // a fill frame after more than this many points
+constexpr int kFillTickInterval = 16;  // points between readings of the tick count
 constexpr int kClearFrameStep = 6;         // rings of step distance per clearing frame
 constexpr int kFillLoopWave = 35;
 constexpr int kClearLoopWave = 36;

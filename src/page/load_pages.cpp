@@ -97,7 +97,11 @@ const PageRgbQuad* PageColourTable() {
 }
 
 LoadPages::LoadPages()
-    : m_bmfhead(), m_bmp(), m_lpDib(nullptr), m_lpWork(nullptr), m_lpDibPrint(nullptr),
+    : m_bmfhead(),
+      m_bmp(),
+      m_lpDib(nullptr),
+      m_lpWork(nullptr),
+      m_lpDibPrint(nullptr),
       m_fileBitCount(0) {}
 
 LoadPages::~LoadPages() {
@@ -178,9 +182,10 @@ int LoadPages::LoadCOL(const char* path) {
       LogMessage("LoadPages::LoadCOL : cnt %i  bytesperline %i",
                  static_cast<int>(available % bytesperline), bytesperline);
     }
-    LogMessage("LoadPages::LoadCOL : refused, pixel data of %li bytes is shorter than the %li "
-               "bytes of the image",
-               available, needed);
+    LogMessage(
+        "LoadPages::LoadCOL : refused, pixel data of %li bytes is shorter than the %li "
+        "bytes of the image",
+        available, needed);
     return 0;
   }
 

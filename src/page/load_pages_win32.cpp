@@ -64,8 +64,8 @@ int StretchToPrinter(HDC__* dc, const PlaceRect& rc, int srcWidth, int srcHeight
 int LoadPages::Draw(HDC dc) {
   if (!m_lpDib) return 0;
   const int W = Width(), H = Height();
-  int lines = StretchDIBits(dc, kPageLeft, kPageTop, W, H, 0, 0, W, H, m_lpDib,
-                            AsBitmapInfo(m_bmp), DIB_RGB_COLORS, SRCCOPY);
+  int lines = StretchDIBits(dc, kPageLeft, kPageTop, W, H, 0, 0, W, H, m_lpDib, AsBitmapInfo(m_bmp),
+                            DIB_RGB_COLORS, SRCCOPY);
   if (lines == static_cast<int>(GDI_ERROR)) {
     LogLastError();
     return 0;

@@ -15,11 +15,11 @@ namespace {
 void StartTiming(AnimationHost& host) {
   AnimationTiming& t = animationTiming;
   t.loopSoundStarted = false;
+  t.pointsProcessed = 0;
   uint32_t now = host.Ticks();
   t.lastFrameTick = now;
   t.currentTick = now;
   t.loopSoundDeadline = now + kLoopSoundDelay;
-  t.pointsProcessed = 0;
 }
 
 // Waits until the tick count has moved on since the last frame, then
@@ -61,7 +61,8 @@ void LoadPages::FillAt(AnimationHost& host, int x, int y, int colour) {
   const uint8_t fill = static_cast<uint8_t>(colour);
   // The last tick at which the message queue was looked at, and whether that
   // look found a message: looking costs far more than a point, so it is done
-  // once per tick unless messages keep coming.
+  // once per tick unless messages keep coming. The tick itself is read every
+  // few points; the system's tick moves in steps of many thousands of points.
   uint32_t lastMessageCheck = t.currentTick - 1;
   bool messagesWaiting = false;
 
@@ -73,48 +74,50 @@ void LoadPages::FillAt(AnimationHost& host, int x, int y, int colour) {
     const int px = queue.FrontX(), py = queue.FrontY();
     if (!dib || px >= W || py >= H) break;
     uint8_t* at = dib + PixelIndex(px, py);
-    // Above is one stored row up in memory, below one row down.
-    bool pushed = true;
+    // Above is one stored row up in memory, below one row down. A push that
+    // finds no memory sets the queue's failure, looked at once per point.
     if (py - 1 >= 0) {
       uint8_t* n = at + W;
       if (*n != kOutlineValue && *n != fill) {
-        pushed = queue.Push(px, py - 1);
+        queue.Push(px, py - 1);
         *n = fill;
       }
     }
-    if (py + 1 < H && pushed) {
+    if (py + 1 < H) {
       uint8_t* n = at - W;
       if (*n != kOutlineValue && *n != fill) {
-        pushed = queue.Push(px, py + 1);
+        queue.Push(px, py + 1);
         *n = fill;
       }
     }
-    if (px - 1 >= 0 && pushed) {
+    if (px - 1 >= 0) {
       uint8_t* n = at - 1;
       if (*n != kOutlineValue && *n != fill) {
-        pushed = queue.Push(px - 1, py);
+        queue.Push(px - 1, py);
         *n = fill;
       }
     }
-    if (px + 1 < W && pushed) {
+    if (px + 1 < W) {
       uint8_t* n = at + 1;
       if (*n != kOutlineValue && *n != fill) {
-        pushed = queue.Push(px + 1, py);
+        queue.Push(px + 1, py);
         *n = fill;
       }
     }
     queue.Pop();
     ++t.pointsProcessed;
-    if (!pushed) {
+    if (queue.Failed()) {
       LogMessage("LoadPages::FillAt : out of memory, fill stopped");
       break;
     }
 
-    t.currentTick = host.Ticks();
     if (++frameCounter > kFillFrameBatch) {
       frameCounter = 0;
+      t.currentTick = host.Ticks();
       BeginFrame(host, kFillLoopWave);
       host.Repaint();
+    } else if (frameCounter % kFillTickInterval == 0) {
+      t.currentTick = host.Ticks();
     }
     if (messagesWaiting || t.currentTick != lastMessageCheck) {
       lastMessageCheck = t.currentTick;

@@ -13,9 +13,9 @@ constexpr int kPageH = 588;
 constexpr int kPagePixels = kPageW * kPageH;  // 496,272
 constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoHeaderSize = 40;
-constexpr uint32_t kInfoRecordSize = 1064;  // info header and 256 colours
+constexpr uint32_t kInfoRecordSize = 1064;                            // info header and 256 colours
 constexpr uint32_t kPixelOffset = kFileHeaderSize + kInfoRecordSize;  // 1078
-constexpr uint32_t kSavedPageSize = kPixelOffset + kPagePixels;      // 497,350
+constexpr uint32_t kSavedPageSize = kPixelOffset + kPagePixels;       // 497,350
 
 // One-bit rows are padded to 32 bits.
 constexpr int OneBitBytesPerLine(int width) { return (width + 31) / 32 * 4; }

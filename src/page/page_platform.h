@@ -7,9 +7,9 @@
 #include <cstdio>
 
 struct PageStorage {
-  FILE* (*openRead)(const char* path);   // denies other writers where it can
-  int (*handleOf)(FILE* file);           // the number logged as hFile
-  FILE* (*openWrite)(const char* path);  // creates or truncates
+  FILE* (*openRead)(const char* path);                       // denies other writers where it can
+  int (*handleOf)(FILE* file);                               // the number logged as hFile
+  FILE* (*openWrite)(const char* path);                      // creates or truncates
   bool (*write)(FILE* file, const void* data, size_t size);  // all or false
   bool (*finish)(FILE* file);  // flush to disk and close; false if any step failed
   bool (*replace)(const char* from, const char* to);  // one step, over an existing file

@@ -27,10 +27,11 @@ int LoadPages::PrintPicDibBottom(HDC__* printerDc, const PlaceRect& rcDraw,
 
   PageFree(m_lpDibPrint);
   m_lpDibPrint = PageAlloc(imageSize);
-  LogMessage("LoadPages::PrintPicDibBottom : m_lpDibPrint %i  imageSize %i  "
-             "m_bmp.bmiHeader.biSizeImage %i",
-             static_cast<int>(reinterpret_cast<intptr_t>(m_lpDibPrint)),
-             static_cast<int>(imageSize), static_cast<int>(m_bmp.bmiHeader.biSizeImage));
+  LogMessage(
+      "LoadPages::PrintPicDibBottom : m_lpDibPrint %i  imageSize %i  "
+      "m_bmp.bmiHeader.biSizeImage %i",
+      static_cast<int>(reinterpret_cast<intptr_t>(m_lpDibPrint)), static_cast<int>(imageSize),
+      static_cast<int>(m_bmp.bmiHeader.biSizeImage));
   PageFree(m_lpWork);
   m_lpWork = PageAlloc(m_bmp.bmiHeader.biSizeImage);
   if (!m_lpDibPrint || !m_lpWork) {
@@ -66,13 +67,15 @@ int LoadPages::PrintPicDibBottom(HDC__* printerDc, const PlaceRect& rcDraw,
   try {
     lines = stretch(printerDc, rcDraw, printW, printH, m_lpDibPrint, header);
   } catch (...) {
-    LogMessage("LoadPages::PrintPicDibBottom :  ERROR3: StretchDIBits nError %i (lines) == "
-               "biHeight %i ; GDI_ERROR %i",
-               lines, printH, kGdiError);
+    LogMessage(
+        "LoadPages::PrintPicDibBottom :  ERROR3: StretchDIBits nError %i (lines) == "
+        "biHeight %i ; GDI_ERROR %i",
+        lines, printH, kGdiError);
     return 0;
   }
-  LogMessage("LoadPages::PrintPicDibBottom : after StretchDIBits NO ERROR: LINES PRINTED: nError "
-             "%i (lines) == biHeight %i ; GDI_ERROR %i",
-             lines, printH, kGdiError);
+  LogMessage(
+      "LoadPages::PrintPicDibBottom : after StretchDIBits NO ERROR: LINES PRINTED: nError "
+      "%i (lines) == biHeight %i ; GDI_ERROR %i",
+      lines, printH, kGdiError);
   return 1;
 }

@@ -35,7 +35,7 @@ bool IsReadOnly(const char* path) {
 
 void Discard(const char* path) { std::remove(path); }
 
-const PageStorage kPosixStorage = {OpenRead, HandleOf, OpenWrite, Write,
+const PageStorage kPosixStorage = {OpenRead, HandleOf, OpenWrite,  Write,
                                    Finish,   Replace,  IsReadOnly, Discard};
 
 }  // namespace

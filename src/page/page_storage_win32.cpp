@@ -1,8 +1,8 @@
 // Page file calls on Windows: reading denies other writers, a save is
 // committed to disk and then moved over the page file in one step.
-#include <windows.h>
 #include <io.h>
 #include <share.h>
+#include <windows.h>
 
 #include <cstdio>
 
@@ -35,7 +35,7 @@ bool IsReadOnly(const char* path) {
 
 void Discard(const char* path) { DeleteFileA(path); }
 
-const PageStorage kWin32Storage = {OpenRead, HandleOf, OpenWrite, Write,
+const PageStorage kWin32Storage = {OpenRead, HandleOf, OpenWrite,  Write,
                                    Finish,   Replace,  IsReadOnly, Discard};
 
 }  // namespace

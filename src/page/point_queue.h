@@ -15,15 +15,23 @@ class PointQueue {
   PointQueue() = default;
   // A queue holding (x, y); it stays empty, with Failed() set, when not even
   // the first nodes can be allocated.
-  PointQueue(int32_t x, int32_t y);
-  ~PointQueue();
+  PointQueue(int32_t x, int32_t y) { Push(x, y); }
+  ~PointQueue() { FreeBlocks(blocks_); }
   PointQueue(const PointQueue&) = delete;
   PointQueue& operator=(const PointQueue&) = delete;
 
   // False, and Failed() set, when no node can be allocated.
   bool Push(int32_t x, int32_t y) {
     Node* node = free_;
-    if (!node && !(node = Grow())) return false;
+    if (!node) {
+      Block* block = NewBlock(blocks_);
+      if (!block) {
+        failed_ = true;
+        return false;
+      }
+      blocks_ = block;
+      node = block->nodes;
+    }
     free_ = node->next;
     node->next = nullptr;
     node->x = x;
@@ -50,11 +58,24 @@ class PointQueue {
   bool Empty() const { return head_ == nullptr; }
   bool Failed() const { return failed_; }
   // Releases every node, queued or free; the queue is empty afterwards.
-  void Clear();
+  void Clear() {
+    FreeBlocks(blocks_);
+    blocks_ = nullptr;
+    head_ = tail_ = free_ = nullptr;
+  }
 
  private:
-  struct Block;
-  Node* Grow();
+  // Nodes come in blocks so that a fill of half a million points does not
+  // call the allocator half a million times.
+  struct Block {
+    static constexpr size_t kNodes = 2048;
+    Block* next;
+    Node nodes[kNodes];
+  };
+  // The helpers never see the queue itself, so that its pointers can live in
+  // registers across the calls an animation makes between points.
+  static Block* NewBlock(Block* next);  // nodes chained into a free list
+  static void FreeBlocks(Block* first);
 
   Node* head_ = nullptr;
   Node* tail_ = nullptr;

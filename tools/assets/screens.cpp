@@ -95,7 +95,7 @@ std::unique_ptr<Canvas> MakeIntro() {
 std::unique_ptr<Canvas> MakeAbout() {
   auto c = std::make_unique<Canvas>(360, 360);
   cairo_t* cr = c->cr();
-  Card(cr, 360, 360, Hex(0xFFFFFF));
+  Card(cr, 360, 360, Hex(0xEFEFEF));  // it opens over the page
   RainbowWord(cr, "Tintalo 14", 180, 50, 44, 2.0);
   auto line = [cr](const std::string& text, double y, double size, Colour col,
                    cairo_font_face_t* face) {
@@ -221,67 +221,73 @@ void MakeScreens(PictureSet* out) {
 }
 
 Bytes MakeCursor() {
-  // A tipped paint bucket pouring towards the top-left corner, where a drop
-  // marks the hot spot. Drawn without anti-aliasing: black edge, white body.
-  Canvas edge(32, 32, true), body(32, 32, true);
-  auto shape = [](cairo_t* cr) {
-    cairo_new_path(cr);
-    // Bucket, tilted so its mouth faces up-left.
-    cairo_save(cr);
-    cairo_translate(cr, 19, 19);
-    cairo_rotate(cr, -M_PI / 4);
-    cairo_move_to(cr, -8, -9);
-    cairo_line_to(cr, 8, -9);
-    cairo_line_to(cr, 6, 10);
-    cairo_line_to(cr, -6, 10);
-    cairo_close_path(cr);
-    cairo_restore(cr);
-    // Paint pouring out of the mouth to the drop at the corner.
-    cairo_move_to(cr, 1, 1);
-    cairo_line_to(cr, 6, 3);
-    cairo_line_to(cr, 12, 9);
-    cairo_line_to(cr, 9, 12);
-    cairo_line_to(cr, 3, 6);
-    cairo_close_path(cr);
-  };
-  for (Canvas* cv : {&edge, &body}) {
-    cairo_t* cr = cv->cr();
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    shape(cr);
-    cairo_set_source_rgba(cr, 0, 0, 0, 1);
-    if (cv == &edge) {
-      cairo_set_line_width(cr, 3);
-      cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-      cairo_stroke_preserve(cr);
-    }
-    cairo_fill(cr);
-  }
-  // Handle over the bucket.
-  {
-    cairo_t* cr = edge.cr();
-    cairo_set_line_width(cr, 2);
-    cairo_arc(cr, 19, 19, 11, -M_PI * 0.05, M_PI * 0.55);
+  // A paint bucket tipped towards the top-left corner, pouring a drop whose
+  // tip is the hot spot. Drawn without anti-aliasing in black and white,
+  // painter's style, then read back as a two-colour cursor.
+  Canvas c(32, 32, true);
+  cairo_t* cr = c.cr();
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  auto whiteInBlack = [cr](double line) {
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, line);
     cairo_stroke(cr);
-  }
-  cairo_surface_flush(edge.surface());
-  cairo_surface_flush(body.surface());
+  };
+  cairo_save(cr);
+  cairo_translate(cr, 19.5, 19.5);
+  cairo_rotate(cr, -M_PI / 4);
+  // Pail: wide at the mouth, narrower at the bottom.
+  cairo_move_to(cr, -10, -8);
+  cairo_line_to(cr, 10, -8);
+  cairo_line_to(cr, 7, 11);
+  cairo_line_to(cr, -7, 11);
+  cairo_close_path(cr);
+  whiteInBlack(2);
+  // A band round the pail.
+  cairo_move_to(cr, -8.5, 2);
+  cairo_line_to(cr, 8.5, 2);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  // The mouth, full of paint.
+  cairo_save(cr);
+  cairo_translate(cr, 0, -8);
+  cairo_scale(cr, 10, 3.2);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_restore(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  // Paint pouring from the mouth into a drop whose tip is the corner.
+  cairo_move_to(cr, 6, 6);
+  cairo_curve_to(cr, 8, 9, 9, 8, 13, 12);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  cairo_move_to(cr, 0, 0);
+  cairo_curve_to(cr, 4, 0.5, 8.5, 3, 8.5, 6);
+  cairo_arc(cr, 5.5, 5.5, 3, 0, M_PI * 0.75);
+  cairo_curve_to(cr, 3, 8.5, 0.5, 4, 0, 0);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  // Two flying droplets.
+  cairo_arc(cr, 12, 4, 1.6, 0, 2 * M_PI);
+  cairo_fill(cr);
+  cairo_arc(cr, 4, 12, 1.6, 0, 2 * M_PI);
+  cairo_fill(cr);
+  cairo_surface_flush(c.surface());
   std::vector<uint8_t> px(32 * 32, 0);
-  const uint8_t* e = cairo_image_surface_get_data(edge.surface());
-  const uint8_t* b = cairo_image_surface_get_data(body.surface());
-  const int es = cairo_image_surface_get_stride(edge.surface());
-  const int bs = cairo_image_surface_get_stride(body.surface());
+  const uint8_t* d = cairo_image_surface_get_data(c.surface());
+  const int stride = cairo_image_surface_get_stride(c.surface());
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) {
-      bool inEdge = e[y * es + x * 4 + 3] > 127;
-      bool inBody = b[y * bs + x * 4 + 3] > 127;
-      if (!inEdge) continue;
-      // Interior pixels of the body (all four neighbours inside) are white.
-      bool interior = inBody && x > 0 && y > 0 && x < 31 && y < 31 &&
-                      b[y * bs + (x - 1) * 4 + 3] > 127 && b[y * bs + (x + 1) * 4 + 3] > 127 &&
-                      b[(y - 1) * bs + x * 4 + 3] > 127 && b[(y + 1) * bs + x * 4 + 3] > 127;
-      px[y * 32 + x] = interior ? 2 : 1;
+      const uint8_t* p = d + y * stride + x * 4;
+      if (p[3] < 128) continue;
+      px[y * 32 + x] = p[1] > 127 ? 2 : 1;
     }
-  px[0] = 1;  // the drop's tip is the hot spot: always a visible black pixel
+  px[0] = 1;  // the hot spot is always a visible black pixel
   return EncodeCursor(px, 0, 0);
 }
 

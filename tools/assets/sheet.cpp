@@ -146,8 +146,20 @@ bool WriteContactSheet(const std::string& assets, const std::string& dist,
   Sheet s(assets, dist);
   const int W = 2128;
   std::vector<PictureInfo> pics = AllPictures();
-  // Rough height: screens, then a flow of pictures, then the pages.
-  const int H = 768 * 3 + 120 + 2100 + 700;
+  // Lay the flow of pictures out once to know the sheet's height.
+  const double flowTop = 1180 + 768 + 40;
+  double fx = 20, fy = flowTop, fRow = 0;
+  for (const PictureInfo& p : pics) {
+    if (p.width >= 1024) continue;
+    if (fx + p.width > W - 20) {
+      fx = 20;
+      fy += fRow + 26;
+      fRow = 0;
+    }
+    fx += std::max(p.width, 70) + 14;
+    fRow = std::max<double>(fRow, p.height + 16);
+  }
+  const int H = static_cast<int>(fy + fRow + 40 + 2 * 520 + 20);
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, W, H);
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgb(cr, 0.93, 0.93, 0.95);
@@ -168,7 +180,7 @@ bool WriteContactSheet(const std::string& assets, const std::string& dist,
   cairo_restore(cr);
 
   // Every picture, in a flow.
-  double x = 20, y = 1180 + 768 + 40, rowH = 0;
+  double x = 20, y = flowTop, rowH = 0;
   for (const PictureInfo& p : pics) {
     if (p.width >= 1024) continue;  // shown above
     if (x + p.width > W - 20) {

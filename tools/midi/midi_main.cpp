@@ -72,8 +72,8 @@ int Events(const char* path, uint32_t period) {
       int status = m & 0xFF;
       int kind = status >> 4;
       if (kind == 0xC || kind == 0xD) {
-        std::printf("%llu %02X %02X\n", static_cast<unsigned long long>(call.timeMs - start), status,
-                    (m >> 8) & 0xFF);
+        std::printf("%llu %02X %02X\n", static_cast<unsigned long long>(call.timeMs - start),
+                    status, (m >> 8) & 0xFF);
       } else {
         std::printf("%llu %02X %02X %02X\n", static_cast<unsigned long long>(call.timeMs - start),
                     status, (m >> 8) & 0xFF, (m >> 16) & 0xFF);

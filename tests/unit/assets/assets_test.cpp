@@ -15,6 +15,7 @@
 
 #include "catalog.h"
 #include "files.h"
+#include "music/midi_file.h"
 #include "page/page_colors.h"
 
 namespace fs = std::filesystem;
@@ -260,4 +261,172 @@ TEST(ResourceScript, EmbedsEveryGeneratedFile) {
   }
   EXPECT_EQ(entries["EditCursor"].first, "CURSOR");
   EXPECT_EQ(entries["TINTALOIcon"].first, "ICON");
+}
+
+namespace {
+// White areas of a page as the fill sees them (4-connected), by size.
+std::vector<int> AreaSizes(const std::vector<uint8_t>& ink, int w, int h) {
+  std::vector<int> label(ink.size(), -1), sizes, stack;
+  for (size_t s = 0; s < ink.size(); ++s) {
+    if (ink[s] || label[s] >= 0) continue;
+    int id = static_cast<int>(sizes.size()), n = 0;
+    stack.assign(1, static_cast<int>(s));
+    label[s] = id;
+    while (!stack.empty()) {
+      int i = stack.back();
+      stack.pop_back();
+      ++n;
+      int x = i % w, y = i / w;
+      int next[4] = {x > 0 ? i - 1 : -1, x < w - 1 ? i + 1 : -1, y > 0 ? i - w : -1,
+                     y < h - 1 ? i + w : -1};
+      for (int j : next)
+        if (j >= 0 && !ink[j] && label[j] < 0) {
+          label[j] = id;
+          stack.push_back(j);
+        }
+    }
+    sizes.push_back(n);
+  }
+  return sizes;
+}
+}  // namespace
+
+TEST_F(Generated, PagesHaveManyClosedAreasAndFewSpecks) {
+  for (const char* name : kPageFiles) {
+    SCOPED_TRACE(name);
+    std::vector<uint8_t> ink;
+    ASSERT_TRUE(DecodePage(Load(Dist() / "SaveTintalo14" / name), &ink));
+    std::vector<int> sizes = AreaSizes(ink, kPageW, kPageH);
+    int areas = 0, specks = 0;
+    for (int n : sizes) (n >= 50 ? areas : specks)++;
+    std::printf("%s: %d areas, %d specks\n", name, areas, specks);
+    EXPECT_GE(areas, 40);
+    EXPECT_LT(specks, 10);
+    // Outlines at least 3 px thick everywhere: thinning every line by one
+    // pixel on each side (growing white by a 3x3 square) must join no two
+    // areas, so the count of real areas stays the same. A gap or a
+    // hair-thin stretch of outline would merge its neighbours.
+    std::vector<uint8_t> thinned = ink;
+    for (int y = 0; y < kPageH; ++y)
+      for (int x = 0; x < kPageW; ++x) {
+        if (!ink[y * kPageW + x]) continue;
+        bool nearWhite = false;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            int xx = x + dx, yy = y + dy;
+            if (xx >= 0 && yy >= 0 && xx < kPageW && yy < kPageH && !ink[yy * kPageW + xx])
+              nearWhite = true;
+          }
+        if (nearWhite) thinned[y * kPageW + x] = 0;
+      }
+    int thinAreas = 0;
+    for (int n : AreaSizes(thinned, kPageW, kPageH)) thinAreas += n >= 50;
+    EXPECT_EQ(thinAreas, areas) << "an outline is thinner than 3 px or has a gap";
+    // Enough paper to colour: the outline is not most of the page.
+    size_t inked = 0;
+    for (uint8_t v : ink) inked += v;
+    EXPECT_LT(inked, ink.size() / 4);
+  }
+}
+
+// The tune as an independent reader sees it.
+TEST_F(Generated, MusicReadsCleanlyAndLoops) {
+  const fs::path csv = Scratch() / "tune.csv";
+  std::string cmd = "midicsv '" + (Dist() / "tintalo14.mid").string() + "' '" + csv.string() +
+                    "' 2>'" + (Scratch() / "midicsv.err").string() + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << "midicsv refused the file";
+  Bytes err = Load(Scratch() / "midicsv.err");
+  EXPECT_TRUE(err.empty()) << std::string(err.begin(), err.end());
+
+  std::ifstream in(csv);
+  std::string line;
+  int format = -1, tracks = -1, division = 0, tempoEvents = 0;
+  std::map<int, long> endTick;
+  std::map<int, std::set<int>> channelsOfTrack;
+  std::vector<std::pair<long, long>> tempos;  // tick, microseconds per beat
+  std::map<std::pair<int, int>, int> sounding;  // (channel, key) -> count
+  long firstNote = -1;
+  bool noteOffOrder = true;
+  while (std::getline(in, line)) {
+    std::vector<std::string> f;
+    std::stringstream ss(line);
+    std::string cell;
+    while (std::getline(ss, cell, ',')) {
+      size_t a = cell.find_first_not_of(' ');
+      f.push_back(a == std::string::npos ? "" : cell.substr(a));
+    }
+    if (f.size() < 3) continue;
+    const int track = std::stoi(f[0]);
+    const long tick = std::stol(f[1]);
+    const std::string& type = f[2];
+    if (type == "Header") {
+      format = std::stoi(f[3]);
+      tracks = std::stoi(f[4]);
+      division = std::stoi(f[5]);
+    } else if (type == "Tempo") {
+      ++tempoEvents;
+      tempos.push_back({tick, std::stol(f[3])});
+    } else if (type == "End_track") {
+      endTick[track] = tick;
+    } else if (type == "Note_on_c" || type == "Note_off_c") {
+      const int ch = std::stoi(f[3]), key = std::stoi(f[4]), vel = std::stoi(f[5]);
+      channelsOfTrack[track].insert(ch);
+      if (type == "Note_on_c" && vel > 0) {
+        if (firstNote < 0) firstNote = tick;
+        ++sounding[{ch, key}];
+      } else if (--sounding[{ch, key}] < 0) {
+        noteOffOrder = false;
+      }
+    }
+  }
+  EXPECT_EQ(format, 1);
+  ASSERT_GE(tracks, 4) << "a tempo track and at least three instrument tracks";
+  ASSERT_GT(division, 0);
+  EXPECT_GE(tempoEvents, 1);
+  EXPECT_EQ(static_cast<int>(endTick.size()), tracks);
+
+  // Instrument tracks: percussion on channel 10 and at least two others.
+  int melodic = 0, percussion = 0;
+  for (const auto& [track, chans] : channelsOfTrack) {
+    if (chans.count(9)) ++percussion;
+    if (chans.size() > chans.count(9)) ++melodic;
+  }
+  EXPECT_GE(percussion, 1);
+  EXPECT_GE(melodic, 2);
+
+  // Clean loop: every track ends on the same tick, nothing still sounds
+  // there, and the music starts on the first tick.
+  long end = 0;
+  for (const auto& [track, tick] : endTick) end = std::max(end, tick);
+  for (const auto& [track, tick] : endTick) EXPECT_EQ(tick, end) << "track " << track;
+  EXPECT_TRUE(noteOffOrder) << "a note ends that never started";
+  for (const auto& [note, count] : sounding) EXPECT_EQ(count, 0) << "hanging note " << note.second;
+  EXPECT_EQ(firstNote, 0);
+
+  // Length from the tempo map.
+  std::sort(tempos.begin(), tempos.end());
+  double seconds = 0;
+  long at = 0, usPerBeat = 500000;
+  for (const auto& [tick, us] : tempos) {
+    seconds += double(tick - at) / division * usPerBeat / 1e6;
+    at = tick;
+    usPerBeat = us;
+  }
+  seconds += double(end - at) / division * usPerBeat / 1e6;
+  std::printf("tune: %.1f s, %d tracks\n", seconds, tracks);
+  EXPECT_GE(seconds, 60.0);
+  EXPECT_LE(seconds, 120.0);
+}
+
+// The program's own loader takes the tune too, every track ending together.
+TEST_F(Generated, MusicLoadsWithTheProgramsLoader) {
+  MidiSong song = {};
+  const char* problem = LoadMidiFile((Dist() / "tintalo14.mid").string().c_str(), &song);
+  ASSERT_EQ(problem, nullptr) << problem;
+  EXPECT_EQ(song.format, 1);
+  EXPECT_GE(song.trackCount, 4);
+  const int32_t end = MidiSongTicks(song);
+  EXPECT_GT(end, 0);
+  for (int i = 0; i < song.trackCount; ++i) EXPECT_EQ(song.tracks[i].endTick, end) << i;
+  FreeMidiSong(&song);
 }

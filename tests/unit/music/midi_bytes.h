@@ -7,7 +7,9 @@
 
 using Bytes = std::vector<uint8_t>;
 
-inline void Append(Bytes* out, const Bytes& more) { out->insert(out->end(), more.begin(), more.end()); }
+inline void Append(Bytes* out, const Bytes& more) {
+  out->insert(out->end(), more.begin(), more.end());
+}
 
 inline Bytes operator+(Bytes a, const Bytes& b) {
   Append(&a, b);

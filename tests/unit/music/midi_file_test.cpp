@@ -1,4 +1,6 @@
 // The loader: what it accepts, and the exact message for each kind of damage.
+#include "music/midi_file.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -6,7 +8,6 @@
 #include <string>
 
 #include "midi_bytes.h"
-#include "music/midi_file.h"
 
 namespace {
 
@@ -61,11 +62,23 @@ TEST(MidiLoader, RefusesDamagedFilesWithTheirMessage) {
       {"13 header bytes", Cut(good, 13), "Error encountered when reading the MIDI file header."},
       {"RIFF with nothing inside", Cut(Rmid(good), 25),
        "Error encountered when reading the MIDI file header."},
-      {"wrong header id", [] { Bytes b = Smf(0, 96, {kGoodTrack}); b[3] = 'x'; return b; }(),
+      {"wrong header id",
+       [] {
+         Bytes b = Smf(0, 96, {kGoodTrack});
+         b[3] = 'x';
+         return b;
+       }(),
        "Error encountered when reading the MIDI header chunk."},
-      {"header length 8", [] { Bytes b = Header(0, 1, 96, 8); Append(&b, {0, 0}); Append(&b, Chunk(kGoodTrack)); return b; }(),
+      {"header length 8",
+       [] {
+         Bytes b = Header(0, 1, 96, 8);
+         Append(&b, {0, 0});
+         Append(&b, Chunk(kGoodTrack));
+         return b;
+       }(),
        "Error encountered when reading the MIDI header chunk."},
-      {"RIFF inside RIFF", Rmid(Rmid(good)), "Error encountered when reading the MIDI header chunk."},
+      {"RIFF inside RIFF", Rmid(Rmid(good)),
+       "Error encountered when reading the MIDI header chunk."},
       {"SMPTE division", Smf(1, 0xE728, {kGoodTrack}),
        "The SMPTE time codes used in this file are not supported by this program."},
       {"SMPTE division in format 2", Smf(2, 0xE728, {kGoodTrack}),
@@ -84,16 +97,28 @@ TEST(MidiLoader, RefusesDamagedFilesWithTheirMessage) {
        "Error due to inconsistent information in MIDI header chunk."},
       {"track count 32768", Header(1, 0x8000, 96),
        "Error encountered when allocating memory for this file."},
-      {"track length with bit 31", [] { Bytes b = Header(0, 1, 96); Append(&b, {'M', 'T', 'r', 'k', 0x80, 0, 0, 4}); Append(&b, kGoodTrack); return b; }(),
+      {"track length with bit 31",
+       [] {
+         Bytes b = Header(0, 1, 96);
+         Append(&b, {'M', 'T', 'r', 'k', 0x80, 0, 0, 4});
+         Append(&b, kGoodTrack);
+         return b;
+       }(),
        "Error encountered when allocating memory for this file."},
       {"fewer chunks than announced", Cut(good, good.size() - kGoodTrack.size() - 8),
        "Error encountered when reading track chunk."},
       {"short chunk header", Cut(good, good.size() - kGoodTrack.size() - 2),
        "Error encountered when reading track chunk."},
       {"other chunk before the track",
-       [] { Bytes b = Header(0, 1, 96); Append(&b, Chunk({1, 2}, "XFIH")); Append(&b, Chunk(kGoodTrack)); return b; }(),
+       [] {
+         Bytes b = Header(0, 1, 96);
+         Append(&b, Chunk({1, 2}, "XFIH"));
+         Append(&b, Chunk(kGoodTrack));
+         return b;
+       }(),
        "Error encountered when reading track chunk."},
-      {"short chunk data", Cut(good, good.size() - 1), "Error encountered when reading track chunk."},
+      {"short chunk data", Cut(good, good.size() - 1),
+       "Error encountered when reading track chunk."},
       {"zero-length second track", Smf(1, 96, {kGoodTrack, {}}),
        InFile("Track 1 Offset 0: Delta-time problem.")},
   };
@@ -104,34 +129,47 @@ TEST(MidiLoader, ScanMessagesNameTrackAndOffset) {
   const Case cases[] = {
       {"no End of Track", {0x00, 0x90, 0x3C, 0x40}, "Track 0 Offset 4: Delta-time problem."},
       {"delta too long", {0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, "Track 0 Offset 5: Delta-time problem."},
-      {"ticks past 2^31 - 1", HugeDeltas(3), "Track 0 Offset 21: Total ticks can't fit in integer."},
+      {"ticks past 2^31 - 1", HugeDeltas(3),
+       "Track 0 Offset 21: Total ticks can't fit in integer."},
       {"no event after delta", {0x00}, "Track 0 Offset 1: First byte problem."},
       {"meta without type", {0x00, 0xFF}, "Track 0 Offset 2: Second byte problem on meta-event."},
-      {"text meta without length", {0x00, 0xFF, 0x01},
+      {"text meta without length",
+       {0x00, 0xFF, 0x01},
        "Track 0 Offset 3: Variable-length problem on meta-event."},
-      {"text meta cut short", {0x00, 0xFF, 0x01, 0x05, 'a'},
+      {"text meta cut short",
+       {0x00, 0xFF, 0x01, 0x05, 'a'},
        "Track 0 Offset 5: Variable-length data on meta-event."},
-      {"sequencer meta cut short", {0x00, 0xFF, 0x7F, 0x04, 1},
+      {"sequencer meta cut short",
+       {0x00, 0xFF, 0x7F, 0x04, 1},
        "Track 0 Offset 5: Variable-length data on meta-event."},
-      {"tempo without length", {0x00, 0xFF, 0x51},
+      {"tempo without length",
+       {0x00, 0xFF, 0x51},
        "Track 0 Offset 3: Length problem on meta-event."},
-      {"tempo cut short", {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1},
+      {"tempo cut short",
+       {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1},
        "Track 0 Offset 6: Data problem on meta-event."},
-      {"SysEx without length", {0x00, 0xF0},
+      {"SysEx without length",
+       {0x00, 0xF0},
        "Track 0 Offset 2: Variable-length problem on SysEx message."},
-      {"SysEx past the chunk", {0x00, 0xF0, 0x05, 0x7E, 0x7F},
+      {"SysEx past the chunk",
+       {0x00, 0xF0, 0x05, 0x7E, 0x7F},
        "Track 0 Offset 5 Variable-Length data on SysEx message."},
-      {"escape past the chunk", {0x00, 0xF7, 0x81},
+      {"escape past the chunk",
+       {0x00, 0xF7, 0x81},
        "Track 0 Offset 3: Variable-length problem on SysEx message."},
       {"system common byte", {0x00, 0xF3, 0x01}, "Track 0 Offset 2: Incorrect first byte."},
       {"status without data", {0x00, 0x90}, "Track 0 Offset 2: Message first data byte problem."},
-      {"status then status", {0x00, 0x90, 0x80},
+      {"status then status",
+       {0x00, 0x90, 0x80},
        "Track 0 Offset 3: Message first data byte problem."},
-      {"note without velocity", {0x00, 0x90, 0x3C},
+      {"note without velocity",
+       {0x00, 0x90, 0x3C},
        "Track 0 Offset 3: Message second data byte problem."},
-      {"velocity with top bit", {0x00, 0x90, 0x3C, 0xC0},
+      {"velocity with top bit",
+       {0x00, 0x90, 0x3C, 0xC0},
        "Track 0 Offset 4: Message second data byte problem."},
-      {"data before any status needs two bytes", {0x00, 0x3C},
+      {"data before any status needs two bytes",
+       {0x00, 0x3C},
        "Track 0 Offset 2: Message second data byte problem."},
   };
   for (const Case& c : cases) EXPECT_EQ(OneTrack(c.file), InFile(c.message)) << c.name;
@@ -139,10 +177,19 @@ TEST(MidiLoader, ScanMessagesNameTrackAndOffset) {
 
 TEST(MidiLoader, AcceptsWhatTheGrammarAllows) {
   const Case cases[] = {
-      {"five-byte delta of 1", Track({{0, kNote}}) + [] { return Bytes{0x80, 0x80, 0x80, 0x80, 0x01, 0xFF, 0x2F, 0x00}; }(), "ok"},
-      {"running status after a note", {0x00, 0x90, 0x3C, 0x40, 0x10, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00}, "ok"},
-      {"program change and pressure take one byte", {0x00, 0xC0, 0x05, 0x00, 0xD3, 0x40, 0x00, 0x22, 0x00, 0xFF, 0x2F, 0x00}, "ok"},
-      {"meta and SysEx keep the running status", {0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x01, 0x01, 'x', 0x00, 0xF0, 0x01, 0xF7, 0x00, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00}, "ok"},
+      {"five-byte delta of 1",
+       Track({{0, kNote}}) + [] { return Bytes{0x80, 0x80, 0x80, 0x80, 0x01, 0xFF, 0x2F, 0x00}; }(),
+       "ok"},
+      {"running status after a note",
+       {0x00, 0x90, 0x3C, 0x40, 0x10, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00},
+       "ok"},
+      {"program change and pressure take one byte",
+       {0x00, 0xC0, 0x05, 0x00, 0xD3, 0x40, 0x00, 0x22, 0x00, 0xFF, 0x2F, 0x00},
+       "ok"},
+      {"meta and SysEx keep the running status",
+       {0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x01, 0x01, 'x',  0x00,
+        0xF0, 0x01, 0xF7, 0x00, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00},
+       "ok"},
       {"End of Track without its length", {0x00, 0xFF, 0x2F}, "ok"},
       {"garbage after End of Track", {0x00, 0xFF, 0x2F, 0x00, 0xF3, 0xFF, 0x90}, "ok"},
       {"data before any status, two bytes", {0x00, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00}, "ok"},

@@ -1,10 +1,13 @@
 // The sequencer against a simulated timer: when events sound, tempo, the
 // end-of-song restart, device choice and opening, and what Play, StopTimer and
 // Close leave behind.
+#include "music/midi_player.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,7 +16,6 @@
 
 #include "diag/log.h"
 #include "midi_bytes.h"
-#include "music/midi_player.h"
 #include "music/midi_sim.h"
 
 namespace {
@@ -51,7 +53,8 @@ uint32_t Msg(int status, int d1, int d2 = 0) {
 std::vector<std::pair<uint64_t, uint32_t>> Sent(const Sim& sim, uint64_t start, size_t from = 0) {
   std::vector<std::pair<uint64_t, uint32_t>> out;
   for (size_t i = from; i < sim.calls.size(); ++i) {
-    if (sim.calls[i].kind == Sim::kShortMsg) out.push_back({sim.calls[i].timeMs - start, sim.calls[i].value});
+    if (sim.calls[i].kind == Sim::kShortMsg)
+      out.push_back({sim.calls[i].timeMs - start, sim.calls[i].value});
   }
   return out;
 }
@@ -113,7 +116,8 @@ TEST_F(Sequencer, EventsFallDueAtTheirTicksQuantisedToThePeriod) {
 TEST_F(Sequencer, ASetTempoChangesEveryTrackAtOnce) {
   // The tempo is in the last track, so the first track has already counted
   // the period in which the change falls at the old tempo.
-  Bytes notes = Track({{100, {0x90, 60, 1}}, {100, {0x90, 61, 1}}, {100, {0x90, 62, 1}}, {0, kEndOfTrack}});
+  Bytes notes =
+      Track({{100, {0x90, 60, 1}}, {100, {0x90, 61, 1}}, {100, {0x90, 62, 1}}, {0, kEndOfTrack}});
   Bytes tempo = Track({{100, SetTempo(250000)}, {200, kEndOfTrack}});
   Bytes more = Track({{300, {0x91, 70, 1}}, {0, kEndOfTrack}});
   uint64_t start = PlaySong(Smf(1, kTickPerMs, {notes, tempo, more}));
@@ -152,17 +156,19 @@ TEST_F(Sequencer, RestartsInTheSameStepWithTheDefaultTempo) {
   // The next period plays the song from its beginning.
   size_t from = sim.calls.size();
   sim.Tick();
-  EXPECT_EQ(Sent(sim, 0, from), (std::vector<std::pair<uint64_t, uint32_t>>{{now + 1, Msg(0x90, 60, 1)}}));
+  EXPECT_EQ(Sent(sim, 0, from),
+            (std::vector<std::pair<uint64_t, uint32_t>>{{now + 1, Msg(0x90, 60, 1)}}));
 }
 
 TEST_F(Sequencer, ShortSetTempoAndStatuslessDataChangeNothing) {
-  Bytes track = Track({{0, {0x3C, 0x40}},  // data before any status byte: nothing to send
-                       {0, {0xFF, 0x51, 0x02, 0x03, 0x0D}},  // too short to be a tempo
-                       {0, {0xFF, 0x51, 0x04, 0x03, 0xD0, 0x90, 0x55}},  // longer: first three bytes
-                       {0, {0x90, 60, 1}},
-                       {0, {0xFF, 0x51, 0x03, 0x00, 0x00, 0x00}},  // tempo 0 would stall
-                       {50, {0x3D, 0x01}},                         // running status now 0x90
-                       {0, kEndOfTrack}});
+  Bytes track =
+      Track({{0, {0x3C, 0x40}},                    // data before any status byte: nothing to send
+             {0, {0xFF, 0x51, 0x02, 0x03, 0x0D}},  // too short to be a tempo
+             {0, {0xFF, 0x51, 0x04, 0x03, 0xD0, 0x90, 0x55}},  // longer: first three bytes
+             {0, {0x90, 60, 1}},
+             {0, {0xFF, 0x51, 0x03, 0x00, 0x00, 0x00}},  // tempo 0 would stall
+             {50, {0x3D, 0x01}},                         // running status now 0x90
+             {0, kEndOfTrack}});
   uint64_t start = PlaySong(Smf(0, kTickPerMs, {track}));
   Ticks(1);
   EXPECT_EQ(player.Song().tempo, 250000);
@@ -180,7 +186,8 @@ TEST_F(Sequencer, SysExAndMetaEventsSendNothing) {
                        {0, kEndOfTrack}});
   uint64_t start = PlaySong(Smf(0, kTickPerMs, {track}));
   Ticks(3);
-  std::vector<std::pair<uint64_t, uint32_t>> want = {{1, Msg(0xE2, 0x00, 0x40)}, {1, Msg(0xD2, 0x33)}};
+  std::vector<std::pair<uint64_t, uint32_t>> want = {{1, Msg(0xE2, 0x00, 0x40)},
+                                                     {1, Msg(0xD2, 0x33)}};
   EXPECT_EQ(Sent(sim, start), want);
 }
 
@@ -237,7 +244,8 @@ TEST(MidiDevices, FailedOpenIsRetriedByTheNextOpen) {
 
 using Lifecycle = Fixture;
 
-const Bytes kSong = Smf(0, kTickPerMs, {Track({{0, {0x90, 60, 1}}, {20, {0x80, 60, 0}}, {0, kEndOfTrack}})});
+const Bytes kSong =
+    Smf(0, kTickPerMs, {Track({{0, {0x90, 60, 1}}, {20, {0x80, 60, 0}}, {0, kEndOfTrack}})});
 
 TEST_F(Lifecycle, CloseStopsTheTimerThenClosesAndReleases) {
   player.Open(nullptr);
@@ -273,7 +281,8 @@ TEST_F(Lifecycle, AFailedOrEmptyLoadLeavesThePlayingSongAlone) {
   PlaySong(kSong);
   uint32_t timer = sim.LiveTimer();
   std::string broken = dir.Write("broken.mid", Smf(0, 96, {{0x00, 0xF3}}));
-  std::string silent = dir.Write("silent.mid", Smf(1, 96, {Track({{0, kEndOfTrack}}), Track({{0, kEndOfTrack}})}));
+  std::string silent =
+      dir.Write("silent.mid", Smf(1, 96, {Track({{0, kEndOfTrack}}), Track({{0, kEndOfTrack}})}));
   std::string empty = dir.Write("empty.mid", Header(1, 0, 96));
   for (const std::string& path : {broken, silent, empty, dir.Path() + "/missing.mid"}) {
     player.Play(path.c_str());
@@ -293,7 +302,9 @@ TEST_F(Lifecycle, PlayReplacesTheSongAndRestartsTheTimer) {
   PlaySong(kSong);
   Ticks(5);
   uint32_t timer = sim.LiveTimer();
-  std::string other = dir.Write("other.mid", Smf(1, 96, {Track({{0, {0x91, 1, 1}}, {9, kEndOfTrack}}), Track({{3, kEndOfTrack}})}));
+  std::string other = dir.Write(
+      "other.mid",
+      Smf(1, 96, {Track({{0, {0x91, 1, 1}}, {9, kEndOfTrack}}), Track({{3, kEndOfTrack}})}));
   player.Play(other.c_str());
   EXPECT_NE(sim.LiveTimer(), timer);
   EXPECT_EQ(player.Song().trackCount, 2);
@@ -331,20 +342,22 @@ TEST_F(Lifecycle, ALateTickOfAKilledTimerDoesNothing) {
   EXPECT_EQ(Sent(sim, 0, from).size(), 0u);
 }
 
+// In a child process: once started, the log stays on for the whole process.
 TEST_F(Lifecycle, ALoadFailureIsLogged) {
-  char cwd[4096];
-  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-  ASSERT_EQ(chdir(dir.Path().c_str()), 0);
-  ASSERT_EQ(LogStart(), 1);
-  player.Play((dir.Path() + "/missing.mid").c_str());
-  std::ifstream log("log.txt");
-  std::stringstream text;
-  text << log.rdbuf();
-  std::remove("log.txt");
-  ASSERT_EQ(chdir(cwd), 0);
-  EXPECT_NE(text.str().find("LoadMidiFile reports: File cannot be loaded for reading."),
-            std::string::npos)
-      << text.str();
+  std::string missing = dir.Path() + "/missing.mid";
+  EXPECT_EXIT(
+      {
+        if (chdir(dir.Path().c_str()) != 0 || LogStart() != 1) std::exit(2);
+        player.Play(missing.c_str());
+        std::ifstream log("log.txt");
+        std::stringstream text;
+        text << log.rdbuf();
+        std::remove("log.txt");
+        bool found = text.str().find("LoadMidiFile reports: File cannot be loaded for reading.") !=
+                     std::string::npos;
+        std::exit(found ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

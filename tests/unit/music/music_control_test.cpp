@@ -1,5 +1,7 @@
 // The activation rules: music only while the program is active, and only once
 // the program entry has made its first start.
+#include "music/music_control.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,7 +12,6 @@
 #include "midi_bytes.h"
 #include "music/midi_player.h"
 #include "music/midi_sim.h"
-#include "music/music_control.h"
 
 namespace {
 
@@ -84,11 +85,14 @@ TEST_F(Activation, DeactivateStopsAndActivatePlaysFromTheBeginningOnAFreshDevice
   control.OnActivateApp(0, nullptr, kNames);
   EXPECT_FALSE(player.TimerRunning());
   EXPECT_EQ(sim.Count(Sim::kClose), 1);
+  uint32_t periods = player.PeriodsPlayed();
+  EXPECT_GE(periods, 20u);
   EXPECT_FALSE(sim.Tick()) << "no timer runs while inactive";
   sim.devices = {"Synth"};
   control.OnActivateApp(1, nullptr, kNames);
   EXPECT_EQ(sim.Count(Sim::kOpen), 2);
   EXPECT_EQ(player.Device(), 0) << "the device is chosen again";
+  EXPECT_EQ(player.PeriodsPlayed(), periods);
   sim.Tick();
   EXPECT_EQ(SongStarts(), 2) << "the song starts again from tick 0";
 }

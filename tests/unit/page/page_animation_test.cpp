@@ -12,6 +12,7 @@ class FillTest : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     LoadBlank(page);
+    host.clockFollowsPoints = true;
   }
   int Count(uint8_t value) const {
     return static_cast<int>(std::count(page.m_lpDib, page.m_lpDib + kPagePixels, value));
@@ -29,9 +30,9 @@ TEST_F(FillTest, RefusedPointsAreLoggedAndFillNothing) {
   for (const Case& c : refused) {
     ClearLog();
     EXPECT_EQ(page.IsPointOnDIBFillLocation(c.x, c.y, 40), 0) << c.x << "," << c.y;
-    EXPECT_EQ(LogLines(), std::vector<std::string>{"LoadPages::IsPointOnDIBFillLocation NOT x " +
-                                                   std::to_string(c.x) + " y " +
-                                                   std::to_string(c.y)});
+    EXPECT_EQ(LogLines(),
+              std::vector<std::string>{"LoadPages::IsPointOnDIBFillLocation NOT x " +
+                                       std::to_string(c.x) + " y " + std::to_string(c.y)});
   }
   EXPECT_EQ(page.IsPointOnDIBFillLocation(20, 20, 41), 1);
   EXPECT_EQ(page.IsPointOnDIBFillLocation(15, 15, 40), 1);
@@ -118,7 +119,7 @@ TEST_F(FillTest, FramesComeAfterEvery2501Points) {
 }
 
 TEST_F(FillTest, LoopSoundStartsAtTheFirstFrameAfter450msAndStopsAtTheEnd) {
-  host.denominator = 10;  // a tenth of a millisecond per tick read: frames 250 ms apart
+  host.denominator = 10;  // a tenth of a millisecond per point: frames 250 ms apart
   page.FillAt(host, 0, 0, 9);
   std::vector<std::string> sounds = host.Sounds();
   ASSERT_EQ(sounds.size(), 3u);
@@ -134,7 +135,7 @@ TEST_F(FillTest, LoopSoundStartsAtTheFirstFrameAfter450msAndStopsAtTheEnd) {
 
 TEST_F(FillTest, FillEndingBeforeAnyFramePlaysOnlyItsStartSound) {
   Box(page, 10, 10, 40, 40);
-  host.numerator = 100;  // 100 ms per tick read: far past 450 ms by the end
+  host.numerator = 100;  // 100 ms per point: far past 450 ms by the end
   page.FillAt(host, 20, 20, 9);
   EXPECT_EQ(host.Sounds().size(), 1u);
 }
@@ -170,7 +171,14 @@ TEST_F(FillTest, PageLoadedDuringTheFillIsTheOneThatGetsColoured) {
   EXPECT_EQ(At(page, 843, 587), 9);
 }
 
-class ClearTest : public FillTest {};
+// The clearing reads the clock once a frame; its tests count readings.
+class ClearTest : public FillTest {
+ protected:
+  void SetUp() override {
+    FillTest::SetUp();
+    host.clockFollowsPoints = false;
+  }
+};
 
 bool ClearInk(int x, int y) {
   int dx = x - 422, dy = y - 294;

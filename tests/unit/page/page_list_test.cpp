@@ -21,8 +21,8 @@ TEST_F(ListTest, CounterWrapsBothWays) {
   struct Step {
     bool forwards;
     int page, title;
-  } steps[] = {{true, 1, 13}, {true, 2, 16}, {true, 3, 21}, {true, 4, 48}, {true, 5, 0},
-               {true, 0, 3},  {false, 5, 0}, {false, 4, 48}};
+  } steps[] = {{true, 1, 13}, {true, 2, 16}, {true, 3, 21}, {true, 4, 48},
+               {true, 5, 0},  {true, 0, 3},  {false, 5, 0}, {false, 4, 48}};
   EXPECT_EQ(pageCounter.GetTitleIndex(), 3);
   for (const Step& s : steps) {
     if (s.forwards) {

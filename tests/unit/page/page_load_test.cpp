@@ -28,8 +28,7 @@ struct PageState {
 bool RingInk(int x, int y) {
   int dx = x - 300, dy = y - 300;
   int d2 = dx * dx + dy * dy;
-  return (d2 > 95 * 95 && d2 < 100 * 100) || x == 0 || y == 0 || x == kPageW - 1 ||
-         y == kPageH - 1;
+  return (d2 > 95 * 95 && d2 < 100 * 100) || x == 0 || y == 0 || x == kPageW - 1 || y == kPageH - 1;
 }
 
 class LoadTest : public PageTest {};

@@ -36,8 +36,7 @@ inline uint32_t Get32(const Bytes& b, size_t at) {
 
 // A one-bit page as a page may be supplied: `ink(x, y)` says where the
 // outline is. Two-entry colour table, pixels at 62.
-inline Bytes OneBitPage(const std::function<bool(int, int)>& ink, int W = kPageW,
-                        int H = kPageH) {
+inline Bytes OneBitPage(const std::function<bool(int, int)>& ink, int W = kPageW, int H = kPageH) {
   const int stride = (W + 31) / 32 * 4;
   Bytes f(62 + static_cast<size_t>(stride) * H, 0);
   f[0] = 'C';
@@ -168,8 +167,10 @@ class PageTest : public ::testing::Test {
 };
 
 // Records what the animations ask of the platform. The clock reads
-// base + calls * numerator / denominator, so a test can make time pass as
-// fast or as slowly as it needs.
+// base + n * numerator / denominator, n being the number of readings or,
+// with clockFollowsPoints, the points processed so far (plus one for every
+// reading that finds no new point, so that a wait for the next tick ends).
+// Either way a test can make time pass as fast or as slowly as it needs.
 class FakeHost : public AnimationHost {
  public:
   struct Frame {
@@ -180,7 +181,15 @@ class FakeHost : public AnimationHost {
 
   uint32_t Ticks() override {
     ++tickCalls;
-    return base + static_cast<uint32_t>(tickCalls * numerator / denominator);
+    uint64_t n = tickCalls;
+    if (clockFollowsPoints) {
+      const uint32_t points = animationTiming.pointsProcessed;
+      if (points == lastPoints) ++idle;
+      lastPoints = points;
+      n = points;
+    }
+    return base +
+           static_cast<uint32_t>(n * numerator / denominator + (clockFollowsPoints ? idle : 0));
   }
   void Repaint() override {
     frames.push_back({animationTiming.currentTick, animationTiming.pointsProcessed,
@@ -211,6 +220,9 @@ class FakeHost : public AnimationHost {
   uint32_t base = 100000;
   uint64_t numerator = 1, denominator = 1;
   uint64_t tickCalls = 0;
+  bool clockFollowsPoints = false;
+  uint32_t lastPoints = ~0u;
+  uint64_t idle = 0;
   int pendingMessages = 0;
   int dispatched = 0;
   int dispatchCalls = 0;

@@ -1,10 +1,10 @@
 // The fill sounds' random source and the chooser that repeats nothing
 // until every value has come once.
+#include "sound/random.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
-
-#include "sound/random.h"
 
 namespace {
 
@@ -30,8 +30,8 @@ TEST_F(RandomTest, GeneratorFollowsItsLinearCongruence) {
   const int expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358};
   for (int v : expected) EXPECT_EQ(RandomGeneratorDraw(), v);
   RandomGeneratorSeed(0xFFFFFFFFu);
-  EXPECT_EQ(RandomGeneratorDraw(), static_cast<int>(((0xFFFFFFFFu * 214013u + 2531011u) >> 16) &
-                                                    0x7FFF));
+  EXPECT_EQ(RandomGeneratorDraw(),
+            static_cast<int>(((0xFFFFFFFFu * 214013u + 2531011u) >> 16) & 0x7FFF));
 }
 
 TEST_F(RandomTest, NextUsesOneDrawForSmallRangesAndTwoForLargeOnes) {

@@ -1,0 +1,151 @@
+// The page engine's fill and clearing against a plain breadth-first walk
+// over a std::vector queue, on a whole empty page. The host's clock moves at
+// every reading, so the animations never wait and only the work is timed.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "page/load_pages.h"
+#include "page/page_colors.h"
+#include "page/page_platform.h"
+
+namespace {
+
+class FastHost : public AnimationHost {
+ public:
+  uint32_t Ticks() override { return ++ticks_; }
+  void Repaint() override {}
+  bool DispatchOneMessage() override { return false; }
+  void PlayWave(int) override {}
+  void PlayWaveLoop(int) override {}
+  void StopWave() override {}
+
+ private:
+  uint32_t ticks_ = 0;
+};
+
+// An empty 844 by 588 page, as a one-bit page is after loading.
+void MakeEmptyPage(LoadPages& page) {
+  PageInfoHeader& h = page.m_bmp.bmiHeader;
+  h.biSize = 40;
+  h.biWidth = kPageW;
+  h.biHeight = kPageH;
+  h.biPlanes = 1;
+  h.biBitCount = 8;
+  h.biSizeImage = kPagePixels;
+  page.m_lpDib = PageAlloc(kPagePixels);
+  std::fill(page.m_lpDib, page.m_lpDib + kPagePixels, kEmptyValue);
+}
+
+struct Point {
+  int32_t x, y;
+};
+
+// The same walk as the engine's fill: four neighbours in the same order,
+// each coloured when it is queued, but with no animation and a vector queue.
+void ReferenceFill(uint8_t* dib, int W, int H, int x, int y, uint8_t colour,
+                   std::vector<Point>& queue) {
+  queue.clear();
+  queue.push_back({x, y});
+  for (size_t head = 0; head < queue.size(); ++head) {
+    const Point p = queue[head];
+    uint8_t* at = dib + static_cast<size_t>(H - 1 - p.y) * W + p.x;
+    if (p.y - 1 >= 0 && at[W] != 0 && at[W] != colour) {
+      queue.push_back({p.x, p.y - 1});
+      at[W] = colour;
+    }
+    if (p.y + 1 < H && at[-W] != 0 && at[-W] != colour) {
+      queue.push_back({p.x, p.y + 1});
+      at[-W] = colour;
+    }
+    if (p.x - 1 >= 0 && at[-1] != 0 && at[-1] != colour) {
+      queue.push_back({p.x - 1, p.y});
+      at[-1] = colour;
+    }
+    if (p.x + 1 < W && at[1] != 0 && at[1] != colour) {
+      queue.push_back({p.x + 1, p.y});
+      at[1] = colour;
+    }
+  }
+}
+
+void ReferenceClear(uint8_t* dib, uint8_t* mask, int W, int H, std::vector<Point>& queue) {
+  std::fill(mask, mask + static_cast<size_t>(W) * H, 1);
+  queue.clear();
+  queue.push_back({W / 2, H / 2});
+  for (size_t head = 0; head < queue.size(); ++head) {
+    const Point p = queue[head];
+    const size_t at = static_cast<size_t>(H - 1 - p.y) * W + p.x;
+    auto visit = [&](size_t n, int nx, int ny) {
+      if (mask[n] == kEmptyValue) return;
+      queue.push_back({nx, ny});
+      mask[n] = kEmptyValue;
+      if (dib[n] != 0) dib[n] = kEmptyValue;
+    };
+    if (p.y - 1 >= 0) visit(at + W, p.x, p.y - 1);
+    if (p.y + 1 < H) visit(at - W, p.x, p.y + 1);
+    if (p.x - 1 >= 0) visit(at - 1, p.x - 1, p.y);
+    if (p.x + 1 < W) visit(at + 1, p.x + 1, p.y);
+  }
+}
+
+void FillEngine(benchmark::State& state) {
+  LoadPages page;
+  MakeEmptyPage(page);
+  FastHost host;
+  int colour = 5;
+  for (auto _ : state) {
+    page.FillAt(host, kPageW / 2, kPageH / 2, colour);
+    colour = colour == 5 ? 6 : 5;
+    benchmark::DoNotOptimize(page.m_lpDib);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kPagePixels);
+}
+
+void FillReference(benchmark::State& state) {
+  std::vector<uint8_t> dib(kPagePixels, kEmptyValue);
+  std::vector<Point> queue;
+  uint8_t colour = 5;
+  for (auto _ : state) {
+    ReferenceFill(dib.data(), kPageW, kPageH, kPageW / 2, kPageH / 2, colour, queue);
+    colour = colour == 5 ? 6 : 5;
+    benchmark::DoNotOptimize(dib.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kPagePixels);
+}
+
+void ClearEngine(benchmark::State& state) {
+  LoadPages page;
+  MakeEmptyPage(page);
+  FastHost host;
+  for (auto _ : state) {
+    page.ClearPage(host);
+    benchmark::DoNotOptimize(page.m_lpDib);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kPagePixels);
+}
+
+void ClearReference(benchmark::State& state) {
+  std::vector<uint8_t> dib(kPagePixels, kEmptyValue);
+  std::vector<uint8_t> mask(kPagePixels);
+  std::vector<Point> queue;
+  for (auto _ : state) {
+    ReferenceClear(dib.data(), mask.data(), kPageW, kPageH, queue);
+    benchmark::DoNotOptimize(dib.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kPagePixels);
+}
+
+BENCHMARK(FillEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK(FillReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(ClearEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK(ClearReference)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,53 @@
+// Single instance: a named mutex says whether the program runs already, and a
+// shared data section hands the first instance's window to later starts.
+#include <cstring>
+
+#include "shell/app_ids.h"
+#include "shell/shell_win32.h"
+
+namespace {
+
+// One constant per build; every copy of this build must use the same one.
+constexpr char kMutexSuffix[] = "-6f1c2a94-3d7e-4b58-a0c9-1e52d8b7f364";
+static_assert(sizeof kMutexSuffix - 1 == 37, "a hyphen and a 36-character GUID");
+static_assert(sizeof kMainClassName - 1 + 1 + sizeof kMutexSuffix - 1 == kMutexNameLength,
+              "class name, S and the suffix");
+
+}  // namespace
+
+// Zero at load; written once by the first instance, read by later ones. The
+// section is marked shared, so every process running this exe sees one copy.
+HWND sharedMainWindow __attribute__((section(".shr"), shared)) = nullptr;
+
+InstanceGuard instanceGuard;
+
+void StoreSharedWindow(HWND window) {
+  *static_cast<HWND volatile*>(&sharedMainWindow) = window;
+}
+
+HWND ReadSharedWindow() { return *static_cast<HWND volatile*>(&sharedMainWindow); }
+
+void BuildMutexName(char (&name)[64]) {
+  std::strcpy(name, kMainClassName);
+  std::strcat(name, "S");
+  std::strcat(name, kMutexSuffix);
+}
+
+InstanceGuard::~InstanceGuard() {
+  if (m_mutex) CloseHandle(m_mutex);
+}
+
+bool InstanceGuard::Claim(const char* name) {
+  m_mutex = CreateMutexA(nullptr, TRUE, name);
+  const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+  // Only the mutex's existence matters; it is never held locked.
+  if (m_mutex) ReleaseMutex(m_mutex);
+  if (!existed) return true;
+  HWND first = ReadSharedWindow();
+  if (first) {
+    if (IsIconic(first)) ShowWindow(first, SW_RESTORE);
+    SetForegroundWindow(first);
+    EnableWindow(first, TRUE);
+  }
+  return false;
+}

@@ -1,0 +1,130 @@
+// The main window's life: class, creation, the display mode, the timer, the
+// cursors and the string-table loader.
+#include <ddraw.h>
+
+#include "diag/log.h"
+#include "page/load_pages.h"
+#include "resource_ids.h"
+#include "shell/app_state_win32.h"
+#include "shell/shell_win32.h"
+#include "sound/wave_win32.h"
+#include "ui/ui_win32.h"
+
+int32_t screenState = SCREEN_START;
+int32_t inputLock = 0;
+int32_t currentGroupId = ID_GROUP_FIRST + 1;
+int32_t groupBase = 28;
+int32_t currentSwatchId = ID_SWATCH_FIRST;
+int32_t colourNumber = 29;
+
+HINSTANCE appInstance;
+HWND mainWindow;
+HCURSOR arrowCursor;
+HCURSOR editCursor;
+HCURSOR waitCursor;
+HCURSOR currentCursor;
+HBRUSH hollowBrush;
+HBITMAP hbmTopBottom;
+HBITMAP hbmLeftRight;
+HBITMAP hbmTitles;
+
+namespace {
+
+constexpr UINT_PTR kTimerId = 1;
+constexpr UINT kTimerPeriodMs = 50;
+
+// Two slots so that a message box can hold a text and a caption at once.
+char textSlots[2][512];
+
+// Non-null only while the program has changed the display mode.
+IDirectDraw* directDraw = nullptr;
+
+}  // namespace
+
+const char* LoadText(UINT id, int slot) {
+  char* buffer = textSlots[slot & 1];
+  buffer[0] = '\0';
+  LoadStringA(appInstance, id & 0xFFFF, buffer, sizeof textSlots[0]);
+  return buffer;
+}
+
+void RegisterMainClass(HINSTANCE instance) {
+  WNDCLASSEXA wc = {};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_BYTEALIGNCLIENT;
+  wc.lpfnWndProc = MainWndProc;
+  wc.hInstance = instance;
+  wc.hIcon = LoadIconA(instance, "TINTALOIcon");
+  wc.lpszClassName = kMainClassName;
+  RegisterClassExA(&wc);
+}
+
+HWND CreateMainWindow(HINSTANCE instance, int show) {
+  HWND window = CreateWindowExA(0, kMainClassName, kMainWindowTitle, WS_POPUP, 0, 0, kScreenWidth,
+                                kScreenHeight, nullptr, nullptr, instance, nullptr);
+  if (!window) return nullptr;
+  mainWindow = window;
+  StoreSharedWindow(window);
+  EnterFullScreen(window);  // on failure the program runs on in the current mode
+  hbmTopBottom = static_cast<HBITMAP>(LoadImageA(instance, "TopBottomBorder", IMAGE_BITMAP, 0, 0, 0));
+  hbmLeftRight = static_cast<HBITMAP>(LoadImageA(instance, "LeftRightBorder", IMAGE_BITMAP, 0, 0, 0));
+  hbmTitles = static_cast<HBITMAP>(LoadImageA(instance, "Titles", IMAGE_BITMAP, 0, 0, 0));
+  LoadWaveResources(instance);
+  if (!SetTimer(window, kTimerId, kTimerPeriodMs, nullptr)) {
+    MessageBoxA(window, LoadText(IDS_NO_TIMER, 0), LoadText(IDS_START_UP, 1),
+                MB_OK | MB_ICONWARNING);
+    OnDestroy(window);
+    return nullptr;
+  }
+  ShowWindow(window, show);
+  return window;
+}
+
+bool EnterFullScreen(HWND window) {
+  if (FAILED(DirectDrawCreate(nullptr, &directDraw, nullptr)) || !directDraw) {
+    LogMessage("DirectDrawCreateEx");
+    directDraw = nullptr;
+    return false;
+  }
+  if (FAILED(directDraw->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN))) {
+    LogMessage("SetCooperativeLevel");
+    directDraw->Release();
+    directDraw = nullptr;
+    return false;
+  }
+  if (FAILED(directDraw->SetDisplayMode(kScreenWidth, kScreenHeight, 32))) {
+    LogMessage("SetDisplayMode");
+    directDraw->Release();
+    directDraw = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void LeaveFullScreen() {
+  if (!directDraw) return;
+  directDraw->RestoreDisplayMode();
+  directDraw->Release();
+  directDraw = nullptr;
+}
+
+LRESULT OnCreate(HWND) {
+  Pages().BuildPalette();
+  arrowCursor = LoadCursorA(nullptr, IDC_ARROW);
+  editCursor = LoadCursorA(appInstance, "EditCursor");
+  waitCursor = LoadCursorA(nullptr, IDC_WAIT);
+  currentCursor = arrowCursor;
+  hollowBrush = static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH));
+  return 0;
+}
+
+LRESULT OnDestroy(HWND window) {
+  if (editCursor) DestroyCursor(editCursor);
+  if (currentCursor == editCursor) currentCursor = arrowCursor;
+  editCursor = nullptr;
+  KillTimer(window, kTimerId);
+  DeleteControlBitmaps();  // slots are null when the controls never came
+  LeaveFullScreen();
+  PostQuitMessage(0);
+  return 0;
+}

@@ -1,0 +1,619 @@
+#include "harness.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace e2e {
+
+bool WaitUntil(const std::function<bool()>& condition, Seconds timeout) {
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(timeout);
+  for (;;) {
+    if (condition()) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+void RemoveTree(const std::string& path) {
+  if (path.empty()) return;
+  std::error_code ec;
+  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(path, ec);
+}
+
+void CopyTree(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  fs::create_directories(to, ec);
+  fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+}
+
+std::string MakeTempDir(const std::string& prefix) {
+  const char* base = std::getenv("TMPDIR");
+  std::string templ = std::string(base && *base ? base : "/tmp") + "/" + prefix + "XXXXXX";
+  std::vector<char> buf(templ.begin(), templ.end());
+  buf.push_back('\0');
+  if (!mkdtemp(buf.data())) return {};
+  return buf.data();
+}
+
+std::string DistDir() { return TINTALO_E2E_DIST; }
+std::string CrossBinDir() { return TINTALO_E2E_CROSS_BIN; }
+std::string ArtifactsDir() { return TINTALO_E2E_ARTIFACTS; }
+
+// --- Process ---------------------------------------------------------------
+
+Process::~Process() { Kill(); }
+
+namespace {
+
+// Starts a child; `inherit_fd` (if not -1) stays open across exec.
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& cwd,
+            const std::vector<std::string>& env, const std::string& out_file,
+            const std::string& err_file, int inherit_fd) {
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return -1;
+  const pid_t parent = getpid();
+  pid_t pid = fork();
+  if (pid < 0) {
+    close(report[0]);
+    close(report[1]);
+    return -1;
+  }
+  if (pid == 0) {
+    setpgid(0, 0);
+    // If the harness dies, so does everything it started.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
+    int in = open("/dev/null", O_RDONLY);
+    if (in >= 0) dup2(in, 0);
+    int out = open(out_file.empty() ? "/dev/null" : out_file.c_str(),
+                   O_WRONLY | O_CREAT | O_APPEND, 0644);
+    int err = open(err_file.empty() ? "/dev/null" : err_file.c_str(),
+                   O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (out >= 0) dup2(out, 1);
+    if (err >= 0) dup2(err, 2);
+    if (inherit_fd >= 0) fcntl(inherit_fd, F_SETFD, 0);
+    for (const std::string& e : env) putenv(strdup(e.c_str()));
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    int e = errno;
+    (void)!write(report[1], &e, sizeof e);
+    _exit(127);
+  }
+  close(report[1]);
+  int child_errno = 0;
+  ssize_t n = read(report[0], &child_errno, sizeof child_errno);
+  close(report[0]);
+  if (n == static_cast<ssize_t>(sizeof child_errno)) {
+    waitpid(pid, nullptr, 0);
+    std::cerr << "e2e: cannot start " << argv[0] << ": " << std::strerror(child_errno) << "\n";
+    return -1;
+  }
+  return pid;
+}
+
+int DecodeStatus(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+}  // namespace
+
+bool Process::Start(const std::vector<std::string>& argv, const std::string& cwd,
+                    const std::vector<std::string>& env, const std::string& out_file,
+                    const std::string& err_file) {
+  Kill();
+  m_status.reset();
+  m_pid = Spawn(argv, cwd, env, out_file, err_file, -1);
+  return m_pid > 0;
+}
+
+bool Process::Running() { return m_pid > 0 && !Wait(Seconds(0)).has_value(); }
+
+std::optional<int> Process::Wait(Seconds timeout) {
+  if (m_status) return m_status;
+  if (m_pid <= 0) return std::nullopt;
+  WaitUntil(
+      [&] {
+        int status = 0;
+        pid_t r = waitpid(m_pid, &status, WNOHANG);
+        if (r == m_pid) m_status = DecodeStatus(status);
+        if (r < 0) m_status = -1;
+        return m_status.has_value();
+      },
+      timeout);
+  return m_status;
+}
+
+void Process::Kill() {
+  if (m_pid <= 0) return;
+  if (!m_status) {
+    kill(-m_pid, SIGKILL);
+    kill(m_pid, SIGKILL);
+    int status = 0;
+    if (waitpid(m_pid, &status, 0) == m_pid) m_status = DecodeStatus(status);
+  }
+  m_pid = -1;
+}
+
+// --- X server ----------------------------------------------------------------
+
+XServer::~XServer() { Stop(); }
+
+namespace {
+// Windows come and go while the tests look at them; a window that vanished
+// between two requests is not an error of the test.
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+}  // namespace
+
+bool XServer::Start() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return false;
+  std::vector<std::string> argv = {"Xvfb",  "-displayfd", std::to_string(fds[1]), "-screen",
+                                   "0",     "1024x768x24", "-nolisten", "tcp",
+                                   "-br",   "-noreset"};
+  // Spawn keeps fds[1] open in the child only.
+  pid_t pid = Spawn(argv, "", {}, "", "", fds[1]);
+  close(fds[1]);
+  if (pid <= 0) {
+    close(fds[0]);
+    return false;
+  }
+  m_pid = pid;
+  std::string number;
+  pollfd p = {fds[0], POLLIN, 0};
+  const auto deadline = Clock::now() + std::chrono::seconds(15);
+  while (Clock::now() < deadline) {
+    if (poll(&p, 1, 100) > 0) {
+      char c;
+      ssize_t n = read(fds[0], &c, 1);
+      if (n <= 0 || c == '\n') break;
+      number += c;
+    }
+  }
+  close(fds[0]);
+  if (number.empty()) {
+    Stop();
+    return false;
+  }
+  m_name = ":" + number;
+  XSetErrorHandler(IgnoreXErrors);
+  m_display = XOpenDisplay(m_name.c_str());
+  if (!m_display) {
+    Stop();
+    return false;
+  }
+  int ev, er, major, minor;
+  if (!XTestQueryExtension(m_display, &ev, &er, &major, &minor)) {
+    std::cerr << "e2e: Xvfb has no XTEST\n";
+    Stop();
+    return false;
+  }
+  return true;
+}
+
+void XServer::Stop() {
+  if (m_display) {
+    XCloseDisplay(m_display);
+    m_display = nullptr;
+  }
+  if (m_pid > 0) {
+    kill(m_pid, SIGTERM);
+    int status;
+    bool done = WaitUntil([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; },
+                          Seconds(5));
+    if (!done) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, &status, 0);
+    }
+    m_pid = -1;
+  }
+}
+
+}  // namespace e2e
+
+namespace e2e {
+
+// --- Wine prefix -------------------------------------------------------------
+
+namespace {
+
+std::string StateFile() { return std::string(TINTALO_E2E_STATE) + "/prefix-path"; }
+
+std::string g_ownPrefix;  // made by this process, removed at exit
+
+void RemoveOwnPrefix() {
+  if (g_ownPrefix.empty()) return;
+  KillWineIn(g_ownPrefix);
+  RemoveTree(g_ownPrefix);
+}
+
+int RunAndWait(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+               Seconds timeout) {
+  Process p;
+  if (!p.Start(argv, "", env, "", "")) return -1;
+  std::optional<int> code = p.Wait(timeout);
+  return code ? *code : -1;
+}
+
+}  // namespace
+
+bool CreatePrefix(const std::string& dir) {
+  XServer x;
+  if (!x.Start()) {
+    std::cerr << "e2e: cannot start Xvfb for wineboot\n";
+    return false;
+  }
+  std::vector<std::string> env = WineEnvFor(dir, x.name());
+  int code = RunAndWait({"wineboot", "-i"}, env, Seconds(240));
+  // wineboot returns before the registry is on disk; wineserver -w waits.
+  RunAndWait({"wineserver", "-w"}, env, Seconds(120));
+  if (code != 0 || !FileExists(dir + "/system.reg")) {
+    std::cerr << "e2e: wineboot -i failed (" << code << ") in " << dir << "\n";
+    return false;
+  }
+  return true;
+}
+
+std::string WinePrefix() {
+  static std::once_flag once;
+  static std::string prefix;
+  std::call_once(once, [] {
+    if (const char* p = std::getenv("TINTALO_E2E_WINEPREFIX"); p && *p) {
+      prefix = p;
+      return;
+    }
+    std::string shared = ReadFile(StateFile());
+    while (!shared.empty() && (shared.back() == '\n' || shared.back() == ' ')) shared.pop_back();
+    if (!shared.empty() && FileExists(shared + "/system.reg")) {
+      prefix = shared;
+      return;
+    }
+    // Run on its own (not through ctest's fixture): make a private prefix.
+    g_ownPrefix = MakeTempDir("tintalo-e2e-prefix-");
+    if (!g_ownPrefix.empty() && CreatePrefix(g_ownPrefix)) {
+      prefix = g_ownPrefix;
+      std::atexit(RemoveOwnPrefix);
+    }
+  });
+  return prefix;
+}
+
+std::vector<std::string> WineEnvFor(const std::string& prefix, const std::string& display) {
+  return {"WINEPREFIX=" + prefix, "DISPLAY=" + display, "WINEDEBUG=-all",
+          "WINEDLLOVERRIDES=mscoree,mshtml=", "LC_ALL=C.UTF-8"};
+}
+
+std::vector<std::string> WineEnv(const std::string& display) {
+  return WineEnvFor(WinePrefix(), display);
+}
+
+void KillWine() { KillWineIn(WinePrefix()); }
+
+void KillWineIn(const std::string& prefix) {
+  if (prefix.empty()) return;
+  std::vector<std::string> env = {"WINEPREFIX=" + prefix};
+  RunAndWait({"wineserver", "-k"}, env, Seconds(15));
+  RunAndWait({"wineserver", "-w"}, env, Seconds(15));
+}
+
+// --- Pixels ------------------------------------------------------------------
+
+Rgb8 FromPage(const Rgb& c) { return Rgb8{c.r, c.g, c.b}; }
+
+std::ostream& operator<<(std::ostream& out, const Rgb8& c) {
+  return out << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ")";
+}
+
+namespace {
+
+uint32_t Crc32(const uint8_t* data, size_t n, uint32_t crc = 0) {
+  static uint32_t table[256];
+  static bool ready = false;
+  if (!ready) {
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      table[i] = c;
+    }
+    ready = true;
+  }
+  crc = ~crc;
+  for (size_t i = 0; i < n; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
+
+void Put32(std::string& s, uint32_t v) {
+  for (int i = 3; i >= 0; --i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+void Chunk(std::string& png, const char* type, const std::string& data) {
+  Put32(png, static_cast<uint32_t>(data.size()));
+  std::string body = std::string(type, 4) + data;
+  png += body;
+  Put32(png, Crc32(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
+}
+
+}  // namespace
+
+// PNG with stored (uncompressed) deflate blocks: no zlib needed.
+bool Image::SavePng(const std::string& path) const {
+  if (Empty()) return false;
+  std::string raw;
+  raw.reserve(static_cast<size_t>(height) * (1 + 3 * width));
+  for (int y = 0; y < height; ++y) {
+    raw += '\0';
+    for (int x = 0; x < width; ++x) {
+      const Rgb8& p = pixels[static_cast<size_t>(y) * width + x];
+      raw += static_cast<char>(p.r);
+      raw += static_cast<char>(p.g);
+      raw += static_cast<char>(p.b);
+    }
+  }
+  std::string z = "\x78\x01";
+  uint32_t a = 1, b = 0;
+  for (unsigned char c : raw) {
+    a = (a + c) % 65521;
+    b = (b + a) % 65521;
+  }
+  for (size_t off = 0; off < raw.size() || off == 0; off += 65535) {
+    size_t n = std::min<size_t>(65535, raw.size() - off);
+    bool last = off + n >= raw.size();
+    z += static_cast<char>(last ? 1 : 0);
+    z += static_cast<char>(n & 0xFF);
+    z += static_cast<char>(n >> 8);
+    z += static_cast<char>(~n & 0xFF);
+    z += static_cast<char>((~n >> 8) & 0xFF);
+    z.append(raw, off, n);
+    if (last) break;
+  }
+  Put32(z, (b << 16) | a);
+  std::string png = "\x89PNG\r\n\x1a\n";
+  std::string ihdr;
+  Put32(ihdr, static_cast<uint32_t>(width));
+  Put32(ihdr, static_cast<uint32_t>(height));
+  ihdr += std::string("\x08\x02\x00\x00\x00", 5);
+  Chunk(png, "IHDR", ihdr);
+  Chunk(png, "IDAT", z);
+  Chunk(png, "IEND", "");
+  return WriteFile(path, png);
+}
+
+// --- The test fixture -------------------------------------------------------
+
+void ProgramTest::SetUp() {
+  ASSERT_TRUE(FileExists(DistDir() + "/tintalo14.exe")) << "no release folder at " << DistDir()
+                                                        << " (run make first)";
+  ASSERT_TRUE(FileExists(CrossBinDir() + "/tintalo14-test.exe")) << "no test build in "
+                                                                 << CrossBinDir();
+  ASSERT_FALSE(WinePrefix().empty()) << "no Wine prefix";
+  ASSERT_TRUE(m_x.Start()) << "cannot start Xvfb";
+  m_root = MakeTempDir("tintalo-e2e-");
+  ASSERT_FALSE(m_root.empty());
+  m_work = m_root + "/play";
+  CopyTree(DistDir(), m_work);
+  std::error_code ec;
+  fs::copy_file(CrossBinDir() + "/tintalo14-test.exe", m_work + "/tintalo14-test.exe",
+                fs::copy_options::overwrite_existing, ec);
+  ASSERT_FALSE(ec) << ec.message();
+}
+
+void ProgramTest::TearDown() {
+  if (HasFailure() && !m_root.empty()) {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    std::string dir = ArtifactsDir() + "/" + name;
+    RemoveTree(dir);
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (m_x.display()) SaveScreenshot(dir + "/screenshot.png");
+    CopyTree(m_root, dir);
+    std::cout << "e2e: screenshot, log.txt and Wine's output of the failed test are in " << dir
+              << "\n";
+  }
+  KillWine();
+  m_program.Kill();
+  m_others.clear();
+  m_x.Stop();
+  RemoveTree(m_root);
+}
+
+bool ProgramTest::StartProgram(const std::string& exe) {
+  return m_program.Start({"wine", exe}, m_work, WineEnv(m_x.name()), m_root + "/wine-stdout.txt",
+                         m_root + "/wine-stderr.txt");
+}
+
+Process& ProgramTest::StartAnother(const std::string& exe) {
+  m_others.push_back(std::make_unique<Process>());
+  Process& p = *m_others.back();
+  std::string tag = std::to_string(m_others.size());
+  p.Start({"wine", exe}, m_work, WineEnv(m_x.name()), m_root + "/wine-stdout-" + tag + ".txt",
+          m_root + "/wine-stderr-" + tag + ".txt");
+  return p;
+}
+
+bool ProgramTest::WaitForMainWindow(Seconds timeout) {
+  return WaitUntil(
+      [&] {
+        std::optional<XWindowInfo> w = FindWindow("Tintalo 14");
+        if (!w || !w->mapped) return false;
+        Image shot = Grab(0, 0, 1024, 768);
+        for (int y = 4; y < 768; y += 37)
+          for (int x = 4; x < 1024; x += 41)
+            if (shot.At(x, y) != Rgb8{0, 0, 0}) return true;
+        return false;
+      },
+      timeout);
+}
+
+bool ProgramTest::WaitForLog(const std::string& text, Seconds timeout) {
+  return WaitUntil([&] { return Log().find(text) != std::string::npos; }, timeout);
+}
+
+void ProgramTest::Key(const std::string& keysym, const std::vector<std::string>& modifiers) {
+  Display* d = m_x.display();
+  auto code = [&](const std::string& name) {
+    KeySym sym = XStringToKeysym(name.c_str());
+    return sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+  };
+  for (const std::string& m : modifiers) XTestFakeKeyEvent(d, code(m), True, CurrentTime);
+  XTestFakeKeyEvent(d, code(keysym), True, CurrentTime);
+  XSync(d, False);
+  XTestFakeKeyEvent(d, code(keysym), False, CurrentTime);
+  for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m)
+    XTestFakeKeyEvent(d, code(*m), False, CurrentTime);
+  XSync(d, False);
+}
+
+void ProgramTest::MoveMouse(int x, int y) {
+  XTestFakeMotionEvent(m_x.display(), 0, x, y, CurrentTime);
+  XSync(m_x.display(), False);
+}
+
+void ProgramTest::Click(int x, int y) {
+  MoveMouse(x, y);
+  XTestFakeButtonEvent(m_x.display(), 1, True, CurrentTime);
+  XSync(m_x.display(), False);
+  XTestFakeButtonEvent(m_x.display(), 1, False, CurrentTime);
+  XSync(m_x.display(), False);
+}
+
+Image ProgramTest::Grab(int x, int y, int width, int height) {
+  Image image;
+  Display* d = m_x.display();
+  if (!d) return image;
+  XImage* xi = XGetImage(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(width),
+                         static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (!xi) return image;
+  image.x0 = x;
+  image.y0 = y;
+  image.width = width;
+  image.height = height;
+  image.pixels.resize(static_cast<size_t>(width) * height);
+  auto shift = [](unsigned long mask) {
+    int s = 0;
+    while (mask && !(mask & 1)) {
+      mask >>= 1;
+      ++s;
+    }
+    return s;
+  };
+  const int rs = shift(xi->red_mask), gs = shift(xi->green_mask), bs = shift(xi->blue_mask);
+  for (int row = 0; row < height; ++row)
+    for (int col = 0; col < width; ++col) {
+      unsigned long p = XGetPixel(xi, col, row);
+      image.pixels[static_cast<size_t>(row) * width + col] =
+          Rgb8{static_cast<uint8_t>((p & xi->red_mask) >> rs),
+               static_cast<uint8_t>((p & xi->green_mask) >> gs),
+               static_cast<uint8_t>((p & xi->blue_mask) >> bs)};
+    }
+  XDestroyImage(xi);
+  return image;
+}
+
+Rgb8 ProgramTest::Pixel(int x, int y) {
+  Image one = Grab(x, y, 1, 1);
+  return one.Empty() ? Rgb8{0, 0, 0} : one.pixels[0];
+}
+
+bool ProgramTest::SaveScreenshot(const std::string& path) { return Grab().SavePng(path); }
+
+std::vector<XWindowInfo> ProgramTest::TopLevelWindows() {
+  std::vector<XWindowInfo> list;
+  Display* d = m_x.display();
+  if (!d) return list;
+  Window root, parent, *children = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) return list;
+  for (unsigned int i = 0; i < n; ++i) {
+    XWindowInfo info;
+    info.id = children[i];
+    char* name = nullptr;
+    if (XFetchName(d, children[i], &name) && name) {
+      info.name = name;
+      XFree(name);
+    }
+    XWindowAttributes attrs;
+    if (XGetWindowAttributes(d, children[i], &attrs)) {
+      info.x = attrs.x;
+      info.y = attrs.y;
+      info.width = attrs.width;
+      info.height = attrs.height;
+      info.mapped = attrs.map_state == IsViewable;
+    }
+    list.push_back(info);
+  }
+  if (children) XFree(children);
+  return list;
+}
+
+std::optional<XWindowInfo> ProgramTest::FindWindow(const std::string& name) {
+  for (const XWindowInfo& w : TopLevelWindows())
+    if (w.name == name && w.mapped) return w;
+  for (const XWindowInfo& w : TopLevelWindows())
+    if (w.name == name) return w;
+  return std::nullopt;
+}
+
+ProbeResult ProgramTest::Probe(const std::vector<std::string>& args, Seconds timeout) {
+  ProbeResult result;
+  std::string out = m_root + "/probe-stdout.txt";
+  std::remove(out.c_str());
+  std::vector<std::string> argv = {"wine", CrossBinDir() + "/t14probe.exe"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  Process p;
+  if (!p.Start(argv, m_work, WineEnv(m_x.name()), out, m_root + "/probe-stderr.txt")) return result;
+  std::optional<int> code = p.Wait(timeout);
+  result.exit_code = code ? *code : -1;
+  result.out = ReadFile(out);
+  while (!result.out.empty() && (result.out.back() == '\n' || result.out.back() == '\r'))
+    result.out.pop_back();
+  return result;
+}
+
+}  // namespace e2e

@@ -1,0 +1,185 @@
+#pragma once
+// End-to-end harness: the real program under Wine on a private Xvfb display,
+// driven with XTest input and checked through screen pixels, the files it
+// writes and its exit code.
+//
+// A test derives from e2e::ProgramTest. SetUp starts Xvfb, points at the
+// Wine prefix of this ctest run and seeds a fresh working folder with the
+// release files; TearDown saves a screenshot and the program's files when the
+// test failed, then ends every process it started.
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "page/page_colors.h"
+
+typedef struct _XDisplay Display;
+
+namespace e2e {
+
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+
+// Polls `condition` every 50 ms until it holds or `timeout` passes; answers
+// whether it held. Never a fixed sleep: the wait ends as soon as it can.
+bool WaitUntil(const std::function<bool()>& condition, Seconds timeout);
+
+// Files.
+std::string ReadFile(const std::string& path);  // empty when missing
+bool WriteFile(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+void RemoveTree(const std::string& path);
+void CopyTree(const std::string& from, const std::string& to);
+std::string MakeTempDir(const std::string& prefix);
+
+// Where the build put things (set by CMake).
+std::string DistDir();      // build/dist: tintalo14.exe, tintalo14.mid, SaveTintalo14/
+std::string CrossBinDir();  // build/cross/bin: tintalo14.exe, tintalo14-test.exe, t14probe.exe
+std::string ArtifactsDir(); // failed tests leave their screenshot and files here
+
+// A child process with its own process group, killed if the harness dies.
+class Process {
+ public:
+  Process() = default;
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+  ~Process();
+  // Starts argv[0] (searched in PATH) in `cwd` with `env` added to the
+  // environment; stdout and stderr go to the given files ("" = /dev/null).
+  bool Start(const std::vector<std::string>& argv, const std::string& cwd,
+             const std::vector<std::string>& env, const std::string& out_file,
+             const std::string& err_file);
+  bool Running();
+  // The exit status (or 128 + signal), once the process has ended within
+  // `timeout`; nullopt while it still runs.
+  std::optional<int> Wait(Seconds timeout);
+  void Kill();
+  pid_t pid() const { return m_pid; }
+
+ private:
+  pid_t m_pid = -1;
+  std::optional<int> m_status;
+};
+
+// A private X server, 1024x768x24 on a display number it picks itself.
+class XServer {
+ public:
+  XServer() = default;
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+  ~XServer();
+  bool Start();
+  void Stop();
+  const std::string& name() const { return m_name; }  // ":N"
+  Display* display() const { return m_display; }
+
+ private:
+  pid_t m_pid = -1;
+  std::string m_name;
+  Display* m_display = nullptr;
+};
+
+// The Wine prefix shared by the e2e tests of one ctest run: made once by the
+// fixture test (tintalo-e2e-prefix setup), or on first use when a test binary
+// runs on its own.
+std::string WinePrefix();
+// The environment every Wine process of a test gets.
+std::vector<std::string> WineEnv(const std::string& display);
+std::vector<std::string> WineEnvFor(const std::string& prefix, const std::string& display);
+// Makes a fresh prefix in `dir` (wineboot -i under a private Xvfb).
+bool CreatePrefix(const std::string& dir);
+// Kills every Wine process of the prefix (wineserver -k) and waits for them.
+void KillWine();
+void KillWineIn(const std::string& prefix);
+
+struct Rgb8 {
+  uint8_t r, g, b;
+  bool operator==(const Rgb8& o) const { return r == o.r && g == o.g && b == o.b; }
+  bool operator!=(const Rgb8& o) const { return !(*this == o); }
+};
+Rgb8 FromPage(const Rgb& c);
+std::ostream& operator<<(std::ostream& out, const Rgb8& c);
+
+// A copy of the screen (or part of it), 8 bits per channel.
+struct Image {
+  int x0 = 0, y0 = 0, width = 0, height = 0;
+  std::vector<Rgb8> pixels;
+  // Screen coordinates.
+  Rgb8 At(int x, int y) const { return pixels[(y - y0) * width + (x - x0)]; }
+  bool Empty() const { return pixels.empty(); }
+  bool SavePng(const std::string& path) const;
+};
+
+// A top-level X window (what Wine maps for a top-level Windows window).
+struct XWindowInfo {
+  unsigned long id = 0;
+  std::string name;
+  int x = 0, y = 0, width = 0, height = 0;
+  bool mapped = false;
+};
+
+struct ProbeResult {
+  int exit_code = -1;
+  std::string out;
+};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The working folder (a fresh copy of build/dist plus the test build of
+  // the program) and paths inside it.
+  const std::string& WorkDir() const { return m_work; }
+  std::string WorkPath(const std::string& relative) const { return m_work + "/" + relative; }
+
+  // Starts the program in the working folder: the test build (which starts
+  // its log, "log.txt") unless `exe` names another file in the working folder.
+  bool StartProgram(const std::string& exe = "tintalo14-test.exe");
+  // A further copy of the program (second start), same folder, own process.
+  Process& StartAnother(const std::string& exe = "tintalo14-test.exe");
+  Process& program() { return m_program; }
+  // The program's exit code if it ended within `timeout`.
+  std::optional<int> WaitExit(Seconds timeout = Seconds(20)) { return m_program.Wait(timeout); }
+
+  // Until the main window is mapped and painted (any pixel not black).
+  bool WaitForMainWindow(Seconds timeout = Seconds(30));
+  std::string Log() const { return ReadFile(WorkPath("log.txt")); }
+  bool WaitForLog(const std::string& text, Seconds timeout = Seconds(20));
+
+  // Input through XTest. Key names are X keysym names ("Return", "space",
+  // "F4", "Alt_L", "q").
+  void Key(const std::string& keysym, const std::vector<std::string>& modifiers = {});
+  void MoveMouse(int x, int y);
+  void Click(int x, int y);
+
+  // Screen.
+  Image Grab(int x = 0, int y = 0, int width = 1024, int height = 768);
+  Rgb8 Pixel(int x, int y);
+  bool SaveScreenshot(const std::string& path);
+
+  std::vector<XWindowInfo> TopLevelWindows();
+  std::optional<XWindowInfo> FindWindow(const std::string& name);
+
+  // Runs t14probe.exe (a Windows helper) with `args` and returns its output;
+  // see tests/e2e/probe/probe_win32.cpp for the commands.
+  ProbeResult Probe(const std::vector<std::string>& args, Seconds timeout = Seconds(20));
+
+  XServer& x() { return m_x; }
+
+ private:
+  XServer m_x;
+  std::string m_root;  // temp folder: play/ (the working folder) and Wine's output
+  std::string m_work;
+  Process m_program;
+  std::vector<std::unique_ptr<Process>> m_others;
+};
+
+}  // namespace e2e

@@ -1,0 +1,122 @@
+// t14probe.exe: a small Windows console program the end-to-end tests run
+// beside the program under test, to look at and poke its windows from inside
+// the same Wine session. One command per run; answers on stdout; exit code 0
+// on success, 1 when the window asked for is not there, 2 on bad usage.
+//
+//   state              found iconic enabled visible foreground x y width height
+//   minimize | restore | disable | enable
+//   command ID         posts WM_COMMAND ID to the main window
+//   message MSG W L    sends message MSG with parameters W and L, prints the result
+//   endsession         WM_QUERYENDSESSION, then WM_ENDSESSION with TRUE
+//   msgbox CAPTION     the text of the message box captioned CAPTION
+//   windows            every visible top-level window: class, caption, enabled, owner is main
+//   children           the main window's children: class, id, x y width height, text
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+HWND MainWindow() { return FindWindowA("TINTALOWIN14", nullptr); }
+
+struct BoxSearch {
+  const char* caption;
+  HWND found;
+};
+
+BOOL CALLBACK FindBox(HWND window, LPARAM param) {
+  BoxSearch* search = reinterpret_cast<BoxSearch*>(param);
+  char cls[64] = {}, text[256] = {};
+  GetClassNameA(window, cls, sizeof cls);
+  GetWindowTextA(window, text, sizeof text);
+  if (std::strcmp(cls, "#32770") == 0 && std::strcmp(text, search->caption) == 0 &&
+      IsWindowVisible(window)) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK PrintTopLevel(HWND window, LPARAM main) {
+  if (!IsWindowVisible(window)) return TRUE;
+  char cls[64] = {}, text[256] = {};
+  GetClassNameA(window, cls, sizeof cls);
+  GetWindowTextA(window, text, sizeof text);
+  std::printf("%s\t%s\t%d\t%d\n", cls, text, IsWindowEnabled(window) ? 1 : 0,
+              GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(main) ? 1 : 0);
+  return TRUE;
+}
+
+BOOL CALLBACK PrintChild(HWND window, LPARAM) {
+  char cls[64] = {}, text[256] = {};
+  GetClassNameA(window, cls, sizeof cls);
+  GetWindowTextA(window, text, sizeof text);
+  RECT r;
+  GetWindowRect(window, &r);
+  std::printf("%s\t%d\t%ld %ld %ld %ld\t%s\n", cls, GetDlgCtrlID(window), r.left, r.top,
+              r.right - r.left, r.bottom - r.top, text);
+  return TRUE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  const char* cmd = argv[1];
+  if (std::strcmp(cmd, "msgbox") == 0) {
+    if (argc < 3) return 2;
+    BoxSearch search = {argv[2], nullptr};
+    EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
+    if (!search.found) return 1;
+    char text[1024] = {};
+    GetDlgItemTextA(search.found, 0xFFFF, text, sizeof text);
+    std::printf("%s\n", text);
+    return 0;
+  }
+  HWND main = MainWindow();
+  if (std::strcmp(cmd, "windows") == 0) {
+    EnumWindows(PrintTopLevel, reinterpret_cast<LPARAM>(main));
+    return 0;
+  }
+  if (!main) {
+    std::printf("found=0\n");
+    return 1;
+  }
+  if (std::strcmp(cmd, "state") == 0) {
+    RECT r;
+    GetWindowRect(main, &r);
+    std::printf("found=1 iconic=%d enabled=%d visible=%d foreground=%d rect=%ld,%ld,%ld,%ld\n",
+                IsIconic(main) ? 1 : 0, IsWindowEnabled(main) ? 1 : 0,
+                IsWindowVisible(main) ? 1 : 0, GetForegroundWindow() == main ? 1 : 0, r.left,
+                r.top, r.right - r.left, r.bottom - r.top);
+  } else if (std::strcmp(cmd, "minimize") == 0) {
+    ShowWindow(main, SW_MINIMIZE);
+  } else if (std::strcmp(cmd, "restore") == 0) {
+    ShowWindow(main, SW_RESTORE);
+  } else if (std::strcmp(cmd, "disable") == 0) {
+    EnableWindow(main, FALSE);
+  } else if (std::strcmp(cmd, "enable") == 0) {
+    EnableWindow(main, TRUE);
+  } else if (std::strcmp(cmd, "command") == 0 && argc >= 3) {
+    PostMessageA(main, WM_COMMAND, static_cast<WPARAM>(std::strtoul(argv[2], nullptr, 0)), 0);
+  } else if (std::strcmp(cmd, "message") == 0 && argc >= 5) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(main, static_cast<UINT>(std::strtoul(argv[2], nullptr, 0)),
+                        static_cast<WPARAM>(std::strtoul(argv[3], nullptr, 0)),
+                        static_cast<LPARAM>(std::strtol(argv[4], nullptr, 0)), SMTO_NORMAL, 10000,
+                        &result);
+    std::printf("%lu\n", static_cast<unsigned long>(result));
+  } else if (std::strcmp(cmd, "endsession") == 0) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(main, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 10000, &result);
+    SendMessageTimeoutA(main, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 10000, &result);
+  } else if (std::strcmp(cmd, "children") == 0) {
+    EnumChildWindows(main, PrintChild, 0);
+  } else {
+    return 2;
+  }
+  std::fflush(stdout);
+  return 0;
+}
