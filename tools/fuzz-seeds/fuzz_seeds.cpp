@@ -213,9 +213,20 @@ void WritePageSeeds(const std::string& dir) {
     // colour table, inside the first row, half way through the pixels, one
     // byte short.
     const Bytes whole = Encode(original);
-    const size_t cuts[] = {0, 1, 2, 13, 14, 30, 53, 54, 60, 100, 1000,
+    const size_t cuts[] = {0,
+                           1,
+                           2,
+                           13,
+                           14,
+                           30,
+                           53,
+                           54,
+                           60,
+                           100,
+                           1000,
                            static_cast<size_t>(original.head.bfOffBits) + 50,
-                           whole.size() / 2, whole.size() - 1};
+                           whole.size() / 2,
+                           whole.size() - 1};
     for (size_t cut : cuts) {
       if (cut >= whole.size()) continue;
       WriteSeed(dir, std::string("page-") + base.name + "-cut-" + std::to_string(cut) + ".t14",
@@ -229,12 +240,8 @@ void WritePageSeeds(const std::string& dir) {
 
 // ---------------------------------------------------------------- MIDI
 
-Bytes Be32(uint32_t v) {
-  return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
-}
-Bytes Le32(uint32_t v) {
-  return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-}
+Bytes Be32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
+Bytes Le32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
 
 Bytes MThd(int format, int tracks, int division, uint32_t length = 6) {
   Bytes b = {'M', 'T', 'h', 'd'};
@@ -312,7 +319,8 @@ void WriteMidiSeeds(const std::string& dir) {
   const Bytes t0 = TuneTrack(0, 60);
   const Bytes t1 = TuneTrack(1, 48);
   const Bytes format0 = Smf(0, 96, {t0});
-  const Bytes format1 = Smf(1, 480, {t0, t1, {0x00, 0xFF, 0x03, 0x02, 'h', 'i', 0x00, 0xFF, 0x2F, 0x00}});
+  const Bytes format1 =
+      Smf(1, 480, {t0, t1, {0x00, 0xFF, 0x03, 0x02, 'h', 'i', 0x00, 0xFF, 0x2F, 0x00}});
   seed("format0", format0);
   seed("format1", format1);
   seed("format1-no-tracks", MThd(1, 0, 96));
@@ -344,27 +352,30 @@ void WriteMidiSeeds(const std::string& dir) {
   seed("chunk-not-mtrk", MThd(1, 2, 96) + MTrk(t0) + Bytes{'X', 'F', 'I', 'H', 0, 0, 0, 0});
 
   // Track chunk lengths past the end of the file.
-  for (uint32_t length : {static_cast<uint32_t>(t0.size() + 1), 0x7FFFFFFFu, 0x80000000u,
-                          0xFFFFFFFFu}) {
+  for (uint32_t length :
+       {static_cast<uint32_t>(t0.size() + 1), 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
     seed("mtrk-length-" + std::to_string(length), MThd(0, 1, 96) + MTrkLength(t0, length));
   }
   seed("mtrk-empty", MThd(1, 2, 96) + MTrk(t0) + MTrk({}));
   seed("mtrk-shorter-than-events", MThd(0, 1, 96) + MTrkLength(t0, 10) + Bytes(4, 0));
 
   // Every prefix of a small two-track file.
-  const Bytes small = Smf(1, 96, {{0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x00, 0x00, 0xFF,
-                                   0x2F, 0x00},
-                                  {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x2F,
-                                   0x00}});
+  const Bytes small = Smf(1, 96,
+                          {{0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00},
+                           {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x2F, 0x00}});
   for (size_t cut = 0; cut < small.size(); ++cut) {
-    seed("cut-" + std::to_string(cut), Bytes(small.begin(), small.begin() + static_cast<long>(cut)));
+    seed("cut-" + std::to_string(cut),
+         Bytes(small.begin(), small.begin() + static_cast<long>(cut)));
   }
 
   // Variable-length numbers of five bytes and more, as delta and as lengths.
-  seed("varlen-five-bytes-one", Smf(0, 96, {Bytes{0x80, 0x80, 0x80, 0x80, 0x01, 0x90, 60, 64} + kEnd}));
-  seed("varlen-five-bytes-max", Smf(0, 96, {Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x90, 60, 64} + kEnd}));
+  seed("varlen-five-bytes-one",
+       Smf(0, 96, {Bytes{0x80, 0x80, 0x80, 0x80, 0x01, 0x90, 60, 64} + kEnd}));
+  seed("varlen-five-bytes-max",
+       Smf(0, 96, {Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x90, 60, 64} + kEnd}));
   seed("varlen-unterminated", Smf(0, 96, {Bytes{0x00, 0x90, 60, 64, 0xFF, 0xFF, 0xFF, 0xFF}}));
-  seed("varlen-meta-length", Smf(0, 96, {Bytes{0x00, 0xFF, 0x01, 0x80, 0x80, 0x80, 0x80, 0x00} + kEnd}));
+  seed("varlen-meta-length",
+       Smf(0, 96, {Bytes{0x00, 0xFF, 0x01, 0x80, 0x80, 0x80, 0x80, 0x00} + kEnd}));
   seed("varlen-sysex-length", Smf(0, 96, {Bytes{0x00, 0xF0, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F} + kEnd}));
 
   // Running status with nothing to run on, and after meta and system exclusive events.
@@ -389,10 +400,11 @@ void WriteMidiSeeds(const std::string& dir) {
     Append(&t, {0x00, 0x90, 60, 64, 0x60, 0x80, 60, 0});
     seed("tempo-length-" + std::to_string(length), Smf(0, 96, {t + kEnd}));
   }
-  seed("tempo-zero", Smf(0, 96, {Bytes{0x00, 0xFF, 0x51, 0x03, 0, 0, 0, 0x00, 0x90, 60, 64, 0x60,
-                                       0x80, 60, 0} + kEnd}));
-  seed("tempo-max", Smf(0, 96, {Bytes{0x00, 0xFF, 0x51, 0x03, 0xFF, 0xFF, 0xFF, 0x7F, 0x90, 60,
-                                      64} + kEnd}));
+  seed("tempo-zero",
+       Smf(0, 96,
+           {Bytes{0x00, 0xFF, 0x51, 0x03, 0, 0, 0, 0x00, 0x90, 60, 64, 0x60, 0x80, 60, 0} + kEnd}));
+  seed("tempo-max",
+       Smf(0, 96, {Bytes{0x00, 0xFF, 0x51, 0x03, 0xFF, 0xFF, 0xFF, 0x7F, 0x90, 60, 64} + kEnd}));
 
   // Division 0, 1, the largest, and SMPTE timing.
   seed("division-0", Smf(0, 0, {t0}));
@@ -405,8 +417,9 @@ void WriteMidiSeeds(const std::string& dir) {
   for (int status : {0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF8, 0xF9, 0xFA, 0xFD, 0xFE}) {
     char name[32];
     std::snprintf(name, sizeof name, "status-%02X", status);
-    seed(name, Smf(0, 96, {Bytes{0x00, 0x90, 60, 64, 0x00, static_cast<uint8_t>(status), 0x00,
-                                 0x00} + kEnd}));
+    seed(name,
+         Smf(0, 96,
+             {Bytes{0x00, 0x90, 60, 64, 0x00, static_cast<uint8_t>(status), 0x00, 0x00} + kEnd}));
   }
   seed("data-byte-over-7f", Smf(0, 96, {Bytes{0x00, 0x90, 0x80, 64} + kEnd}));
   seed("second-data-byte-over-7f", Smf(0, 96, {Bytes{0x00, 0x90, 60, 0xC0} + kEnd}));
@@ -426,8 +439,8 @@ void WriteMidiSeeds(const std::string& dir) {
     seed("ticks-overflow", Smf(0, 96, {t + kEnd}));
   }
   // One long note: many periods between events.
-  seed("long-delta", Smf(0, 96, {Bytes{0x00, 0x90, 60, 64} + VarLen(0x0FFFFFFF) +
-                                 Bytes{0x80, 60, 0} + kEnd}));
+  seed("long-delta",
+       Smf(0, 96, {Bytes{0x00, 0x90, 60, 64} + VarLen(0x0FFFFFFF) + Bytes{0x80, 60, 0} + kEnd}));
 
   // RIFF containers with sizes too large and too small, nested, cut short.
   const uint32_t n = static_cast<uint32_t>(format0.size());

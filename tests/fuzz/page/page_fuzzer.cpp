@@ -71,7 +71,7 @@ bool Replace(const char*, const char* to) {
 bool IsReadOnly(const char*) { return false; }
 void Discard(const char*) {}
 
-const PageStorage kMemoryStorage = {OpenRead, HandleOf, OpenWrite, Write,
+const PageStorage kMemoryStorage = {OpenRead, HandleOf, OpenWrite,  Write,
                                     Finish,   Replace,  IsReadOnly, Discard};
 
 // A window that never waits: the clock moves on at every look, no message
