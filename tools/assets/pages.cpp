@@ -270,16 +270,22 @@ std::vector<uint8_t> HousePage() {
   a.Circle(426, 430, 5);
   a.Ink();
   Rect(a, 362, 470, 448, 480);
-  // Path from the door.
-  a.Smooth({{372, 480}, {350, 530}, {300, 592}}, false);
-  a.Outline();
-  a.Smooth({{438, 480}, {470, 530}, {530, 592}}, false);
-  a.Outline();
-  for (double y : {510.0, 550.0}) {
-    double half = 40 + (y - 480) * 0.9;
-    a.Line(405 - half + 14, y, 405 + half - 14, y);
+  // Path from the door, paved in three rows.
+  auto path = [&] {
+    a.Smooth({{372, 480}, {350, 530}, {300, 592}}, false);
+    cairo_line_to(a.cr(), 530, 592);
+    cairo_curve_to(a.cr(), 490, 545, 460, 515, 438, 480);
+    cairo_close_path(a.cr());
+  };
+  path();
+  a.Shape();
+  path();
+  a.ClipBegin();
+  for (double y : {512.0, 550.0}) {
+    a.Line(250, y, 580, y);
     a.Outline();
   }
+  a.ClipEnd();
   // Picket fence on the left.
   for (int i = 0; i < 7; ++i) {
     double x = 12 + i * 32;
@@ -437,12 +443,7 @@ std::vector<uint8_t> TrainPage() {
   for (double x = -10; x < 860; x += 62) Rect(a, x, 500, x + 38, 528);
   Rect(a, -10, 490, 860, 504);
   // Little flowers by the track.
-  for (double x : {80.0, 300.0, 560.0, 780.0}) {
-    a.Circle(x, 560, 12);
-    a.Shape();
-    a.Circle(x + 26, 566, 9);
-    a.Shape();
-  }
+  for (double x : {80.0, 300.0, 560.0, 780.0}) PageFlower(a, x, 560, 22, 5, 0);
   // Smoke puffs from the chimney.
   a.Circle(690, 198, 20);
   a.Shape();

@@ -246,13 +246,14 @@ std::vector<double> MakeWave(int id) {
   } else {
     s = Click(info.samples);
   }
+  // Loops and the click sound often and for long: they stay softer.
   if (info.loop) {
-    Normalise(s, 0.5);
+    Normalise(s, 0.4);
     return s;
   }
   RemoveDc(s);
   Edges(s, 24, static_cast<int>(0.03 * kRate));
-  Normalise(s, 0.7);
+  Normalise(s, id == 38 ? 0.4 : id == 37 ? 0.6 : 0.7);
   return s;
 }
 
