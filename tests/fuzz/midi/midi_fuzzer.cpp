@@ -50,11 +50,17 @@ const std::string& InputPath(const uint8_t* data, size_t size) {
   return path;
 }
 
-void Step(CMidiPlayer& player, uint32_t period, int periods) {
+// Every track has ended: the song starts again from a fresh load, as the
+// timer's end-of-song restart does (a rewind alone would keep the running
+// status of the last pass, which a fresh song never has).
+void Step(CMidiPlayer& player, const uint8_t* data, size_t size, uint32_t period, int periods) {
   player.SetTimerPeriod(period);
   for (int i = 0; i < periods; ++i) {
-    // Every track has ended: start again, as the timer does after a reload.
-    if (player.StepPeriod() == 0) player.Rewind();
+    if (player.StepPeriod() > 0) continue;
+    FreeMidiSong(&player.Song());
+    player.Song() = {};
+    Check(LoadMidiMemory(data, size, &player.Song()) == nullptr, "a song loaded only once");
+    player.Rewind();
   }
 }
 
@@ -89,8 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CMidiPlayer player(sink);
     player.Song() = song;
     player.Rewind();
-    Step(player, 1, 3000);
-    Step(player, 97, 1000);
+    Step(player, data, size, 1, 3000);
+    Step(player, data, size, 97, 1000);
     FreeMidiSong(&player.Song());
   }
   {
