@@ -132,8 +132,8 @@ std::unique_ptr<Canvas> MakeAbout() {
     cairo_fill(cr);
   }
   // Small swatch dots under step 1 and a star beside the title.
-  const Colour dots[] = {Hex(0xFF4D5E), Hex(0xFF9A1F), Hex(0xFFD21F), Hex(0x3DBE5A),
-                         Hex(0x2F9BFF), Hex(0x9B5DE5)};
+  const Colour dots[] = {Hex(0xFF4D5E), Hex(0xFF9A1F), Hex(0xFFD21F),
+                         Hex(0x3DBE5A), Hex(0x2F9BFF), Hex(0x9B5DE5)};
   for (int i = 0; i < 6; ++i) {
     cairo_arc(cr, 88 + i * 16, y0 + 17, 5, 0, 2 * M_PI);
     SetColour(cr, dots[i]);

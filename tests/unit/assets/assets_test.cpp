@@ -173,8 +173,11 @@ TEST_F(Generated, SoundsHaveTheirFormatsLengthsAndLevels) {
     double minLen, maxLen;
   };
   // Lengths in seconds; each may miss its figure by at most 0.01 s.
-  const Want table[] = {{1, 4, 16, 0.44, 0.46},  {5, 34, 8, 0.41, 0.48},  {35, 36, 16, 0.04, 0.06},
-                        {37, 37, 16, 0.40, 0.42}, {38, 38, 16, 0.095, 0.115}};
+  const Want table[] = {{1, 4, 16, 0.44, 0.46},
+                        {5, 34, 8, 0.41, 0.48},
+                        {35, 36, 16, 0.04, 0.06},
+                        {37, 37, 16, 0.40, 0.42},
+                        {38, 38, 16, 0.095, 0.115}};
   for (const Want& want : table)
     for (int id = want.first; id <= want.last; ++id) {
       SCOPED_TRACE("wave " + std::to_string(id));
@@ -343,7 +346,7 @@ TEST_F(Generated, MusicReadsCleanlyAndLoops) {
   int format = -1, tracks = -1, division = 0, tempoEvents = 0;
   std::map<int, long> endTick;
   std::map<int, std::set<int>> channelsOfTrack;
-  std::vector<std::pair<long, long>> tempos;  // tick, microseconds per beat
+  std::vector<std::pair<long, long>> tempos;    // tick, microseconds per beat
   std::map<std::pair<int, int>, int> sounding;  // (channel, key) -> count
   long firstNote = -1;
   bool noteOffOrder = true;
@@ -452,7 +455,8 @@ TEST_F(Generated, TabsPreviewTheirGroupsColoursInBothLooks) {
       EXPECT_TRUE(HasColour(tab, 0, 65, 60, 65, c)) << "group " << g << " swatch " << s;
     }
     int differing = 0;
-    for (size_t i = 0; i < tab.rgb.size() / 2; ++i) differing += tab.rgb[i] != tab.rgb[i + tab.rgb.size() / 2];
+    for (size_t i = 0; i < tab.rgb.size() / 2; ++i)
+      differing += tab.rgb[i] != tab.rgb[i + tab.rgb.size() / 2];
     EXPECT_GT(differing, 1000) << "selected look of tab " << g << " is not distinct";
   }
 }
