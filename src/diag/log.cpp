@@ -43,8 +43,15 @@ int LogMessage(const char* format, ...) {
   char prefix[20];
   std::snprintf(prefix, sizeof prefix, "%i:  ", Tenths() - g_logStartTime);
   if (!g_logOn) return 1;
+  // Opening the file sets the thread's last error (an existing file answers
+  // "already exists"); callers log a line between a failed call and
+  // LogLastError, so the code they want reported must survive the line.
+  const uint32_t lastError = g_platform.lastError();
   FILE* file = std::fopen(kLogFile, "a+");
-  if (!file) return 0;
+  if (!file) {
+    g_platform.setLastError(lastError);
+    return 0;
+  }
   std::fputs(prefix, file);
   va_list args;
   va_start(args, format);
@@ -52,6 +59,7 @@ int LogMessage(const char* format, ...) {
   va_end(args);
   std::fputc('\n', file);
   std::fclose(file);
+  g_platform.setLastError(lastError);
   return 1;
 }
 

@@ -34,17 +34,21 @@ class Track {
     b.insert(b.end(), data.begin(), data.end());
     events_.push_back({tick, 0, b});
   }
-  void Name(const std::string& name) { Meta(0, 0x03, std::vector<uint8_t>(name.begin(), name.end())); }
+  void Name(const std::string& name) {
+    Meta(0, 0x03, std::vector<uint8_t>(name.begin(), name.end()));
+  }
   void Channel(int tick, uint8_t status, uint8_t a, int b = -1) {
     std::vector<uint8_t> bytes = {status, a};
     if (b >= 0) bytes.push_back(static_cast<uint8_t>(b));
     events_.push_back({tick, 1, bytes});
   }
   void Note(int channel, int tick, int length, int key, int velocity) {
-    events_.push_back({tick, 2, {static_cast<uint8_t>(0x90 | channel), static_cast<uint8_t>(key),
-                                 static_cast<uint8_t>(velocity)}});
-    events_.push_back({tick + length, 0, {static_cast<uint8_t>(0x80 | channel),
-                                          static_cast<uint8_t>(key), 64}});
+    events_.push_back({tick,
+                       2,
+                       {static_cast<uint8_t>(0x90 | channel), static_cast<uint8_t>(key),
+                        static_cast<uint8_t>(velocity)}});
+    events_.push_back(
+        {tick + length, 0, {static_cast<uint8_t>(0x80 | channel), static_cast<uint8_t>(key), 64}});
   }
   std::vector<uint8_t> Encode(int endTick) {
     std::stable_sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) {
@@ -91,23 +95,33 @@ int Length(const std::string& tok) {
   size_t i = tok.find_first_of("whqes");
   int len = 0;
   switch (tok[i]) {
-    case 'w': len = 4 * kPpq; break;
-    case 'h': len = 2 * kPpq; break;
-    case 'q': len = kPpq; break;
-    case 'e': len = kPpq / 2; break;
-    default: len = kPpq / 4; break;
+    case 'w':
+      len = 4 * kPpq;
+      break;
+    case 'h':
+      len = 2 * kPpq;
+      break;
+    case 'q':
+      len = kPpq;
+      break;
+    case 'e':
+      len = kPpq / 2;
+      break;
+    default:
+      len = kPpq / 4;
+      break;
   }
   if (i + 1 < tok.size() && tok[i + 1] == '.') len += len / 2;
   return len;
 }
 
 // Phrases of the tune, one bar per string; each bar must add up to 4 beats.
-const char* const kA[8] = {"C5e E5e G5q G5q E5q", "A5q G5e F5e E5h",  "D5e E5e F5q D5q B4q",
-                           "C5q E5q G5h",         "C5e E5e G5q G5q C6q", "A5q C6e A5e G5h",
-                           "F5e E5e D5q G5q B4q", "C5h. rq"};
-const char* const kB[8] = {"A5q A5e G5e E5q C5q", "F5q F5e E5e D5h",  "G5q G5e F5e D5q B4q",
-                           "C5e D5e E5q G5h",     "A5q B5e C6e A5q E5q", "F5q A5q C6h",
-                           "D6e C6e B5q A5q B5q", "G5h. rq"};
+const char* const kA[8] = {
+    "C5e E5e G5q G5q E5q", "A5q G5e F5e E5h", "D5e E5e F5q D5q B4q", "C5q E5q G5h",
+    "C5e E5e G5q G5q C6q", "A5q C6e A5e G5h", "F5e E5e D5q G5q B4q", "C5h. rq"};
+const char* const kB[8] = {
+    "A5q A5e G5e E5q C5q", "F5q F5e E5e D5h", "G5q G5e F5e D5q B4q", "C5e D5e E5q G5h",
+    "A5q B5e C6e A5q E5q", "F5q A5q C6h",     "D6e C6e B5q A5q B5q", "G5h. rq"};
 const char* const kC[8] = {"A5e A5e A5e G5e F5q A5q", "G5e G5e G5e F5e E5q G5q",
                            "F5e F5e F5e E5e D5q F5q", "E5q D5q G4h",
                            "A5e A5e A5e G5e F5q C6q", "G5e G5e G5e A5e G5q E5q",
@@ -188,7 +202,8 @@ void DrumBar(Track& d, int bar, bool sectionStart, bool sectionEnd, bool last) {
 void Setup(Track& t, const char* name, int channel, int program, int volume, int pan) {
   t.Name(name);
   const uint8_t cc = static_cast<uint8_t>(0xB0 | channel);
-  if (program >= 0) t.Channel(0, static_cast<uint8_t>(0xC0 | channel), static_cast<uint8_t>(program));
+  if (program >= 0)
+    t.Channel(0, static_cast<uint8_t>(0xC0 | channel), static_cast<uint8_t>(program));
   t.Channel(0, cc, 7, volume);
   t.Channel(0, cc, 10, pan);
   t.Channel(0, cc, 91, 40);
@@ -200,11 +215,11 @@ Bytes MakeMusic() {
   Track tempo, melody, guitar, bass, drums;
   tempo.Name("Tintalo 14");
   tempo.Meta(0, 0x58, {4, 2, 24, 8});  // 4/4
-  tempo.Meta(0, 0x59, {0, 0});          // C major
+  tempo.Meta(0, 0x59, {0, 0});         // C major
   tempo.Meta(0, 0x51, {(kTempo >> 16) & 0xFF, (kTempo >> 8) & 0xFF, kTempo & 0xFF});
-  Setup(melody, "Melody", 0, 12, 104, 64);      // marimba
+  Setup(melody, "Melody", 0, 12, 104, 64);        // marimba
   Setup(guitar, "Accompaniment", 1, 24, 78, 44);  // nylon guitar
-  Setup(bass, "Bass", 2, 32, 92, 76);           // acoustic bass
+  Setup(bass, "Bass", 2, 32, 92, 76);             // acoustic bass
   Setup(drums, "Drums", 9, -1, 80, 64);
 
   const char* const* sections[5] = {kA, kB, kA, kC, kA};
@@ -222,7 +237,8 @@ Bytes MakeMusic() {
   std::vector<std::vector<uint8_t>> tracks = {tempo.Encode(end), melody.Encode(end),
                                               guitar.Encode(end), bass.Encode(end),
                                               drums.Encode(end)};
-  Bytes f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, static_cast<uint8_t>(tracks.size()),
+  Bytes f = {'M',       'T',        'h', 'd', 0, 0,
+             0,         6,          0,   1,   0, static_cast<uint8_t>(tracks.size()),
              kPpq >> 8, kPpq & 0xFF};
   for (const auto& t : tracks) {
     f.insert(f.end(), {'M', 'T', 'r', 'k'});

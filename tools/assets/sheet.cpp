@@ -117,10 +117,14 @@ void ColouringScreen(Sheet& s, cairo_t* cr, double ox, double oy, int page) {
     s.Put(cr, TabFile(91 + g), tabX[g], 9, 0, g == group ? 65 : 0, 60, 65);
   for (int sw = 0; sw < 28; ++sw) {
     int x, y;
-    if (sw <= 9) x = 15, y = 109 + 65 * sw;
-    else if (sw <= 13) x = 80 + 65 * (sw - 10), y = 694;
-    else if (sw <= 17) x = 689 + 65 * (sw - 14), y = 694;
-    else x = 949, y = 694 - 65 * (sw - 18);
+    if (sw <= 9)
+      x = 15, y = 109 + 65 * sw;
+    else if (sw <= 13)
+      x = 80 + 65 * (sw - 10), y = 694;
+    else if (sw <= 17)
+      x = 689 + 65 * (sw - 14), y = 694;
+    else
+      x = 949, y = 694 - 65 * (sw - 18);
     s.Put(cr, SwatchFile(101 + 28 * group + sw), x, y, sw == 0 ? 64 : 0, 0, 64, 64);
   }
   cairo_restore(cr);
@@ -141,8 +145,7 @@ void IntroScreen(Sheet& s, cairo_t* cr, double ox, double oy) {
 
 }  // namespace
 
-bool WriteContactSheet(const std::string& assets, const std::string& dist,
-                       const std::string& png) {
+bool WriteContactSheet(const std::string& assets, const std::string& dist, const std::string& png) {
   Sheet s(assets, dist);
   const int W = 2128;
   std::vector<PictureInfo> pics = AllPictures();

@@ -11,6 +11,8 @@
 //   msgbox CAPTION     the text of the message box captioned CAPTION
 //   windows            every visible top-level window: class, caption, enabled, owner is main
 //   children           the main window's children: class, id, x y width height, text
+//   foreground MS      a window of its own takes the foreground for MS milliseconds,
+//                      then closes; prints foreground=0|1 for the main window meanwhile
 #include <windows.h>
 
 #include <cstdio>
@@ -112,6 +114,18 @@ int main(int argc, char** argv) {
     DWORD_PTR result = 0;
     SendMessageTimeoutA(main, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 10000, &result);
     SendMessageTimeoutA(main, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 10000, &result);
+  } else if (std::strcmp(cmd, "foreground") == 0 && argc >= 3) {
+    HWND own = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "t14probe", WS_POPUP | WS_VISIBLE, 0, 0,
+                               64, 64, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    SetForegroundWindow(own);
+    DWORD until = GetTickCount() + std::strtoul(argv[2], nullptr, 0);
+    MSG msg;
+    while (static_cast<LONG>(GetTickCount() - until) < 0) {
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+      Sleep(10);
+    }
+    std::printf("foreground=%d\n", GetForegroundWindow() == main ? 1 : 0);
+    DestroyWindow(own);
   } else if (std::strcmp(cmd, "children") == 0) {
     EnumChildWindows(main, PrintChild, 0);
   } else {

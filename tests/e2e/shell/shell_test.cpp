@@ -251,7 +251,9 @@ TEST_F(ShellTest, EndOfSessionSavesTheColouredPage) {
 }
 
 TEST_F(ShellTest, NoLoadablePageShowsTheMessageAndEndsWithZero) {
-  std::filesystem::remove_all(WorkPath("SaveTintalo14"));
+  // The folder stays; its six files are gone.
+  for (const auto& entry : std::filesystem::directory_iterator(WorkPath("SaveTintalo14")))
+    std::filesystem::remove(entry.path());
   StartToIntro();
   Key("Return");
   std::string text;
@@ -263,7 +265,20 @@ TEST_F(ShellTest, NoLoadablePageShowsTheMessageAndEndsWithZero) {
   std::optional<int> code = WaitExit(Seconds(30));
   ASSERT_TRUE(code) << "the program did not end after the message";
   EXPECT_EQ(*code, 0);
-  EXPECT_NE(Log().find("WM_PAINT : no page loads"), std::string::npos) << Log();
+  const std::string log = Log();
+  EXPECT_NE(log.find("WM_PAINT : no page loads"), std::string::npos) << log;
+  // Each missing page file is reported with the system's text for code 2
+  // (not a code left behind by writing the log), which brings its own line
+  // break, so an empty line follows.
+  const size_t at = log.find("LogLastError: 2: ");
+  ASSERT_NE(at, std::string::npos) << log;
+  const size_t end = log.find('\n', at);
+  ASSERT_NE(end, std::string::npos) << log;
+  std::string errorText = log.substr(at + 17, end - (at + 17));
+  while (!errorText.empty() && errorText.back() == '\r') errorText.pop_back();
+  EXPECT_FALSE(errorText.empty()) << "no system text for code 2: " << log;
+  EXPECT_EQ(log.compare(end + 1, 2, "\r\n"), 0) << "no empty line after the entry: " << log;
+  EXPECT_EQ(log.find("LogLastError: 183"), std::string::npos) << log;
 }
 
 }  // namespace
