@@ -7,6 +7,7 @@
 //   minimize | restore | disable | enable
 //   command ID         posts WM_COMMAND ID to the main window
 //   message MSG W L    sends message MSG with parameters W and L, prints the result
+//   post MSG W L       posts message MSG with parameters W and L
 //   endsession         WM_QUERYENDSESSION, then WM_ENDSESSION with TRUE
 //   msgbox CAPTION     the text of the message box captioned CAPTION
 //   windows            every visible top-level window: class, caption, enabled, owner is main
@@ -110,6 +111,10 @@ int main(int argc, char** argv) {
                         static_cast<LPARAM>(std::strtol(argv[4], nullptr, 0)), SMTO_NORMAL, 10000,
                         &result);
     std::printf("%lu\n", static_cast<unsigned long>(result));
+  } else if (std::strcmp(cmd, "post") == 0 && argc >= 5) {
+    PostMessageA(main, static_cast<UINT>(std::strtoul(argv[2], nullptr, 0)),
+                 static_cast<WPARAM>(std::strtoul(argv[3], nullptr, 0)),
+                 static_cast<LPARAM>(std::strtol(argv[4], nullptr, 0)));
   } else if (std::strcmp(cmd, "endsession") == 0) {
     DWORD_PTR result = 0;
     SendMessageTimeoutA(main, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 10000, &result);
