@@ -1,9 +1,9 @@
 // The background tune: an original, cheerful piece in C major at 112 beats
 // a minute, 40 bars (about 86 s), in the form A B A C A. Format 1: a tempo
-// track, then melody (marimba), accompaniment (nylon guitar), bass and
-// drums on channel 10. Every track ends on the same tick, the last notes
-// stop before it, and the song begins on its first beat, so it loops
-// without a gap or a hanging note.
+// track, then melody (marimba), accompaniment (nylon guitar), bass, drums on
+// channel 10 and bells. Every track ends on the same tick, the last notes
+// stop before it, and the song begins on its first beat, so it loops without
+// a gap or a hanging note.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -138,7 +138,10 @@ const Chord kChordsA[8] = {C, F, G, C, C, F, G, C};
 const Chord kChordsB[8] = {Am, F, G, C, Am, F, G, G};
 const Chord kChordsC[8] = {F, C, Dm, G, F, C, Dm, G};
 
-void MelodyBar(Track& t, int bar, const std::string& text) {
+// channel 0 plays the tune; an echo on another channel doubles it an octave
+// up, softly.
+void MelodyBar(Track& t, int bar, const std::string& text, int channel = 0, int shift = 0,
+               int softer = 0) {
   std::istringstream in(text);
   std::string tok;
   int at = bar * kBar;
@@ -148,7 +151,7 @@ void MelodyBar(Track& t, int bar, const std::string& text) {
     if (tok[0] != 'r') {
       int beat = (at % kBar) / kPpq;
       int velocity = (at % kPpq == 0) ? (beat % 2 == 0 ? 96 : 84) : 76;
-      t.Note(0, at, len * 9 / 10, Key(tok), velocity);
+      t.Note(channel, at, len * 9 / 10, Key(tok) + shift, velocity - softer);
     }
     at += len;
   }
@@ -156,6 +159,16 @@ void MelodyBar(Track& t, int bar, const std::string& text) {
     std::fprintf(stderr, "tintalo-assets: bar %d of the melody has the wrong length\n", bar + 1);
     std::exit(1);
   }
+}
+
+// Bells ring the chord's third and fifth above the tune in the middle
+// sections, two half notes a bar.
+void BellsBar(Track& bells, int bar, Chord c) {
+  int root = c.root;
+  while (root < 79) root += 12;
+  const int third = root + (c.minor ? 3 : 4), fifth = root + 7;
+  bells.Note(3, bar * kBar, kPpq * 2 - 60, third, 44);
+  bells.Note(3, bar * kBar + 2 * kPpq, kPpq * 2 - 60, fifth, 40);
 }
 
 void AccompanimentBar(Track& guitar, Track& bass, int bar, Chord c, bool last) {
@@ -221,6 +234,8 @@ Bytes MakeMusic() {
   Setup(guitar, "Accompaniment", 1, 24, 78, 44);  // nylon guitar
   Setup(bass, "Bass", 2, 32, 92, 76);             // acoustic bass
   Setup(drums, "Drums", 9, -1, 80, 64);
+  Track bells;
+  Setup(bells, "Bells", 3, 9, 70, 84);  // glockenspiel
 
   const char* const* sections[5] = {kA, kB, kA, kC, kA};
   const Chord* chords[5] = {kChordsA, kChordsB, kChordsA, kChordsC, kChordsA};
@@ -231,12 +246,15 @@ Bytes MakeMusic() {
       MelodyBar(melody, bar, last ? kEnd : sections[s][b]);
       AccompanimentBar(guitar, bass, bar, chords[s][b], last);
       DrumBar(drums, bar, b == 0, b == 7, last);
+      // Bells join in the middle sections and echo the tune in the last one.
+      if (s == 1 || s == 3) BellsBar(bells, bar, chords[s][b]);
+      if (s == 4) MelodyBar(bells, bar, last ? kEnd : sections[s][b], 3, 12, 40);
     }
   const int end = bar * kBar;
 
-  std::vector<std::vector<uint8_t>> tracks = {tempo.Encode(end), melody.Encode(end),
+  std::vector<std::vector<uint8_t>> tracks = {tempo.Encode(end),  melody.Encode(end),
                                               guitar.Encode(end), bass.Encode(end),
-                                              drums.Encode(end)};
+                                              drums.Encode(end),  bells.Encode(end)};
   Bytes f = {'M',       'T',        'h', 'd', 0, 0,
              0,         6,          0,   1,   0, static_cast<uint8_t>(tracks.size()),
              kPpq >> 8, kPpq & 0xFF};

@@ -298,8 +298,25 @@ Bytes MakeIcon() {
     auto c = std::make_unique<Canvas>(size, size, true);
     cairo_t* cr = c->cr();
     const double s = size;
-    DrawPalette(cr, s * 0.5, s * 0.52, s * 0.98, size <= 16 ? 1.2 : s / 22.0);
-    if (size > 16) DrawBrush(cr, s * 0.95, s * 0.95, s * 0.58, s * 0.56, s * 0.12, Hex(0xFF4D4D));
+    if (size > 16) {
+      DrawPalette(cr, s * 0.5, s * 0.52, s * 0.98, s / 22.0);
+      DrawBrush(cr, s * 0.95, s * 0.95, s * 0.58, s * 0.56, s * 0.12, Hex(0xFF4D4D));
+    } else {
+      // At 16 pixels only a round palette with four big dots stays readable.
+      cairo_arc(cr, 8, 8, 7.4, 0, 2 * M_PI);
+      SetColour(cr, Hex(0xF6D7A7));
+      cairo_fill_preserve(cr);
+      SetColour(cr, kNavy);
+      cairo_set_line_width(cr, 1.2);
+      cairo_stroke(cr);
+      const double dots[4][2] = {{5, 5}, {10.5, 4.5}, {4.5, 10.5}, {11, 10}};
+      const unsigned colours[4] = {0xFF3B3B, 0xFFC800, 0x2F7BFF, 0x2DB84A};
+      for (int i = 0; i < 4; ++i) {
+        cairo_arc(cr, dots[i][0], dots[i][1], 2.1, 0, 2 * M_PI);
+        SetColour(cr, Hex(colours[i]));
+        cairo_fill(cr);
+      }
+    }
     surfaces.push_back(c->surface());
     images.push_back(std::move(c));
   }

@@ -483,3 +483,35 @@ TEST_F(Generated, ButtonPlacesAreKeptPlain) {
     EXPECT_EQ(off, 0) << p.picture;
   }
 }
+
+TEST_F(Generated, CursorIsABucketWithItsHotSpotAtTheCorner) {
+  std::vector<uint8_t> px;
+  int hotX = -1, hotY = -1;
+  ASSERT_TRUE(DecodeCursor(Load(Assets() / "EditCursor.cur"), &px, &hotX, &hotY));
+  EXPECT_EQ(hotX, 0);
+  EXPECT_EQ(hotY, 0);
+  EXPECT_EQ(px[0], 1) << "the hot spot pixel is visible black";
+  int black = 0, white = 0;
+  for (uint8_t v : px) {
+    black += v == 1;
+    white += v == 2;
+  }
+  EXPECT_GT(white, 60) << "the bucket has a white body";
+  EXPECT_GT(black, 60);
+  EXPECT_EQ(px[31 * 32 + 31] + px[31] + px[31 * 32], 0) << "other corners stay clear";
+}
+
+TEST_F(Generated, IconHasThreeSizesWithTransparentCorners) {
+  std::vector<RgbaImage> icons;
+  ASSERT_TRUE(DecodeIcon(Load(Assets() / "TINTALOIcon.ico"), &icons));
+  ASSERT_EQ(icons.size(), 3u);
+  const int sizes[3] = {16, 32, 48};
+  for (int i = 0; i < 3; ++i) {
+    const RgbaImage& icon = icons[i];
+    EXPECT_EQ(icon.width, sizes[i]);
+    EXPECT_EQ(icon.height, sizes[i]);
+    EXPECT_EQ(icon.rgba[3], 0) << "top-left corner is transparent";
+    const size_t centre = (static_cast<size_t>(icon.height / 2) * icon.width + icon.width / 2) * 4;
+    EXPECT_EQ(icon.rgba[centre + 3], 255) << "centre is opaque";
+  }
+}
