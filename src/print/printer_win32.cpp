@@ -38,9 +38,7 @@ PlaceRect& CPrinter::GetBitmapRect(PlaceRect& rc) {
   return rc;
 }
 
-void CPrinter::BitmapSizing(PlaceRect& rc) {
-  SizeBitmapToArea(rc, DeviceArea(m_printDlg.hDC));
-}
+void CPrinter::BitmapSizing(PlaceRect& rc) { SizeBitmapToArea(rc, DeviceArea(m_printDlg.hDC)); }
 
 void CPrinter::ReleaseDialogBlocks() {
   if (m_printDlg.hDevMode) GlobalFree(m_printDlg.hDevMode);

@@ -2,6 +2,7 @@
 // One print job: the constructor runs it, start to end, on the window's
 // thread; the destructor has nothing left to do.
 #include <windows.h>
+// commdlg.h needs windows.h first.
 #include <commdlg.h>
 
 #include "page/load_pages.h"

@@ -94,8 +94,13 @@ bool EnterFullScreen(HWND window) {
   }
   if (FAILED(directDraw->SetDisplayMode(kScreenWidth, kScreenHeight, 32))) {
     LogMessage("SetDisplayMode");
+    // Exclusive mode may already have stretched the window over the whole
+    // screen; the program runs on at its own size in the corner.
+    directDraw->SetCooperativeLevel(window, DDSCL_NORMAL);
     directDraw->Release();
     directDraw = nullptr;
+    SetWindowPos(window, nullptr, 0, 0, kScreenWidth, kScreenHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     return false;
   }
   return true;

@@ -12,13 +12,19 @@ const Colour kInk = Hex(0x2A3560);
 
 Colour FaceColour(ButtonKind k) {
   switch (k) {
-    case ButtonKind::kQuit: return Hex(0xF25C54);
-    case ButtonKind::kInfo: return Hex(0x3D8BEB);
-    case ButtonKind::kOK: return Hex(0x3DBE5A);
-    case ButtonKind::kPrint: return Hex(0x9B6DDB);
-    case ButtonKind::kClear: return Hex(0xFF9F1C);
+    case ButtonKind::kQuit:
+      return Hex(0xF25C54);
+    case ButtonKind::kInfo:
+      return Hex(0x3D8BEB);
+    case ButtonKind::kOK:
+      return Hex(0x3DBE5A);
+    case ButtonKind::kPrint:
+      return Hex(0x9B6DDB);
+    case ButtonKind::kClear:
+      return Hex(0xFF9F1C);
     case ButtonKind::kUp:
-    case ButtonKind::kDown: return Hex(0x1FB5A8);
+    case ButtonKind::kDown:
+      return Hex(0x1FB5A8);
   }
   return Hex(0x888888);
 }
@@ -93,7 +99,7 @@ void DrawSponge(cairo_t* cr, double u) {
   SetColour(cr, Hex(0xFFE45C));
   cairo_fill(cr);
   const double holes[][3] = {{-0.22, -0.03, 0.06}, {0.05, 0.06, 0.05}, {0.24, -0.06, 0.045},
-                             {-0.05, 0.20, 0.05}, {0.24, 0.18, 0.04}, {-0.26, 0.18, 0.035}};
+                             {-0.05, 0.20, 0.05},  {0.24, 0.18, 0.04}, {-0.26, 0.18, 0.035}};
   for (const auto& h : holes) {
     cairo_arc(cr, h[0], h[1], h[2], 0, 2 * M_PI);
     SetColour(cr, Hex(0xE0A82A));
@@ -150,23 +156,41 @@ void DrawIcon(cairo_t* cr, ButtonKind k, double cx, double cy, double size) {
   cairo_translate(cr, cx, cy);
   cairo_scale(cr, size, size);
   switch (k) {
-    case ButtonKind::kQuit: DrawDoor(cr, size); break;
-    case ButtonKind::kInfo: DrawInfo(cr, size); break;
-    case ButtonKind::kOK: DrawCheck(cr, size); break;
-    case ButtonKind::kPrint: DrawPrinter(cr, size); break;
-    case ButtonKind::kClear: DrawSponge(cr, size); break;
-    case ButtonKind::kUp: DrawArrow(cr, size, true); break;
-    case ButtonKind::kDown: DrawArrow(cr, size, false); break;
+    case ButtonKind::kQuit:
+      DrawDoor(cr, size);
+      break;
+    case ButtonKind::kInfo:
+      DrawInfo(cr, size);
+      break;
+    case ButtonKind::kOK:
+      DrawCheck(cr, size);
+      break;
+    case ButtonKind::kPrint:
+      DrawPrinter(cr, size);
+      break;
+    case ButtonKind::kClear:
+      DrawSponge(cr, size);
+      break;
+    case ButtonKind::kUp:
+      DrawArrow(cr, size, true);
+      break;
+    case ButtonKind::kDown:
+      DrawArrow(cr, size, false);
+      break;
   }
   cairo_restore(cr);
 }
 
 const char* Word(ButtonKind k) {
   switch (k) {
-    case ButtonKind::kQuit: return "Quit";
-    case ButtonKind::kInfo: return "Info";
-    case ButtonKind::kOK: return "OK";
-    default: return "";
+    case ButtonKind::kQuit:
+      return "Quit";
+    case ButtonKind::kInfo:
+      return "Info";
+    case ButtonKind::kOK:
+      return "OK";
+    default:
+      return "";
   }
 }
 

@@ -22,8 +22,8 @@ Colour Darker(Colour c, double t) { return Mix(c, {0, 0, 0}, t); }
 Canvas::Canvas(int width, int height, bool alpha)
     : width_(width),
       height_(height),
-      surface_(cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
-                                          width, height)),
+      surface_(cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width,
+                                          height)),
       cr_(cairo_create(surface_)) {
   if (!alpha) {
     cairo_set_source_rgb(cr_, 1, 1, 1);
@@ -51,8 +51,7 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
   cairo_close_path(cr);
 }
 
-void Star(cairo_t* cr, double cx, double cy, double outer, double inner, int points,
-          double turn) {
+void Star(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double turn) {
   cairo_new_sub_path(cr);
   for (int i = 0; i < 2 * points; ++i) {
     double a = -M_PI / 2 + turn + i * M_PI / points;

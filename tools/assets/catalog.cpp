@@ -9,14 +9,13 @@ const char* const kPageFiles[kPageCount] = {"p0003.t14", "p0013.t14", "p0016.t14
 const int kPageTitleRows[kPageCount] = {3, 13, 16, 21, 48, 0};
 
 const char* const kTitleNames[kTitleRows] = {
-    "Owl",      "Apple",   "Bear",     "Fish",     "Bird",    "Boat",    "Bunny",
-    "Car",      "Castle",  "Clown",    "Cow",      "Dinosaur", "Dog",    "House",
-    "Dragon",   "Duck",    "Butterfly", "Elephant", "Flower",  "Frog",    "Giraffe",
-    "Train",    "Horse",   "Kite",     "Lion",     "Monkey",  "Mouse",   "Panda",
-    "Parrot",   "Penguin", "Pig",      "Robot",    "Snail",   "Snowman", "Sun",
-    "Tiger",    "Tractor", "Tree",     "Turtle",   "Unicorn", "Whale",   "Zebra",
-    "Balloons", "Cake",    "Crab",     "Ladybird", "Octopus", "Teddy",   "Rocket",
-    "Bee",      "Seahorse",
+    "Owl",       "Apple",    "Bear",     "Fish",     "Bird",    "Boat",     "Bunny",   "Car",
+    "Castle",    "Clown",    "Cow",      "Dinosaur", "Dog",     "House",    "Dragon",  "Duck",
+    "Butterfly", "Elephant", "Flower",   "Frog",     "Giraffe", "Train",    "Horse",   "Kite",
+    "Lion",      "Monkey",   "Mouse",    "Panda",    "Parrot",  "Penguin",  "Pig",     "Robot",
+    "Snail",     "Snowman",  "Sun",      "Tiger",    "Tractor", "Tree",     "Turtle",  "Unicorn",
+    "Whale",     "Zebra",    "Balloons", "Cake",     "Crab",    "Ladybird", "Octopus", "Teddy",
+    "Rocket",    "Bee",      "Seahorse",
 };
 
 std::string TabFile(int id) { return "tab" + std::to_string(id) + ".bmp"; }
@@ -56,8 +55,7 @@ std::vector<PictureInfo> AllPictures() {
   for (int i = 0; i < kTabCount; ++i)
     list.push_back({std::to_string(kTabFirstId + i), TabFile(kTabFirstId + i), 60, 130});
   for (int i = 0; i < kSwatchCount; ++i)
-    list.push_back(
-        {std::to_string(kSwatchFirstId + i), SwatchFile(kSwatchFirstId + i), 128, 64});
+    list.push_back({std::to_string(kSwatchFirstId + i), SwatchFile(kSwatchFirstId + i), 128, 64});
   return list;
 }
 

@@ -37,9 +37,9 @@ extern const int kPageTitleRows[kPageCount];
 extern const char* const kTitleNames[kTitleRows];
 
 struct WaveInfo {
-  int bits;       // 8 or 16
-  int samples;    // length in samples at kSampleRate
-  bool loop;      // played with SND_LOOP: must join seamlessly
+  int bits;     // 8 or 16
+  int samples;  // length in samples at kSampleRate
+  bool loop;    // played with SND_LOOP: must join seamlessly
 };
 WaveInfo WaveFormat(int id);
 

@@ -182,6 +182,57 @@ Bytes EncodeCursor(const std::vector<uint8_t>& px, int hotX, int hotY) {
   return f;
 }
 
+bool DecodeCursor(const Bytes& f, std::vector<uint8_t>* px, int* hotX, int* hotY) {
+  if (f.size() < 22 || Get16(f, 2) != 2 || Get16(f, 4) < 1) return false;
+  *hotX = static_cast<int>(Get16(f, 10));
+  *hotY = static_cast<int>(Get16(f, 12));
+  const size_t at = Get32(f, 18);
+  const size_t colours = 8, mask = 32 * 4;
+  if (at > f.size() || f.size() - at < 40 + colours + 2 * mask) return false;
+  if (Get32(f, at + 4) != 32 || Get32(f, at + 8) != 64 || Get16(f, at + 14) != 1) return false;
+  const size_t xorAt = at + 40 + colours, andAt = xorAt + mask;
+  px->assign(32 * 32, 0);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const size_t row = static_cast<size_t>(31 - y) * 4 + x / 8;
+      const uint8_t bit = 0x80 >> (x % 8);
+      const bool transparent = f[andAt + row] & bit, white = f[xorAt + row] & bit;
+      (*px)[y * 32 + x] = transparent ? 0 : white ? 2 : 1;
+    }
+  return true;
+}
+
+bool DecodeIcon(const Bytes& f, std::vector<RgbaImage>* images) {
+  images->clear();
+  if (f.size() < 6 || Get16(f, 2) != 1) return false;
+  const size_t count = Get16(f, 4);
+  if (f.size() < 6 + 16 * count) return false;
+  for (size_t i = 0; i < count; ++i) {
+    const size_t entry = 6 + 16 * i;
+    const size_t size = Get32(f, entry + 8), at = Get32(f, entry + 12);
+    if (at > f.size() || size > f.size() - at || size < 40) return false;
+    const int w = static_cast<int32_t>(Get32(f, at + 4)),
+              h = static_cast<int32_t>(Get32(f, at + 8)) / 2;
+    if (Get16(f, at + 14) != 32 || w <= 0 || h <= 0 || w > 256 || h > 256) return false;
+    if (static_cast<size_t>(w) * h * 4 > size - 40) return false;
+    RgbaImage img;
+    img.width = w;
+    img.height = h;
+    img.rgba.resize(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint8_t* p = f.data() + at + 40 + (static_cast<size_t>(h - 1 - y) * w + x) * 4;
+        uint8_t* d = &img.rgba[(static_cast<size_t>(y) * w + x) * 4];
+        d[0] = p[2];
+        d[1] = p[1];
+        d[2] = p[0];
+        d[3] = p[3];
+      }
+    images->push_back(std::move(img));
+  }
+  return true;
+}
+
 Bytes EncodeIcon(const std::vector<cairo_surface_t*>& images) {
   std::vector<Bytes> blobs;
   for (cairo_surface_t* s : images) {

@@ -43,9 +43,20 @@ bool DecodePage(const Bytes& file, std::vector<uint8_t>* ink);
 // 0 transparent, 1 black, 2 white.
 Bytes EncodeCursor(const std::vector<uint8_t>& pixels, int hotX, int hotY);
 
+bool DecodeCursor(const Bytes& file, std::vector<uint8_t>* pixels, int* hotX, int* hotY);
+
 // Icon file with one 32-bit image per surface (ARGB32, premultiplied as cairo
 // keeps it; the encoder un-premultiplies).
 Bytes EncodeIcon(const std::vector<cairo_surface_t*>& images);
+
+// Images of an icon file this program wrote: rgba holds w*h*4 bytes
+// (straight alpha), top row first.
+struct RgbaImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+bool DecodeIcon(const Bytes& file, std::vector<RgbaImage>* images);
 
 // Mono PCM WAVE at 22050 Hz; samples in -1..1 are quantised to 8 or 16 bits.
 Bytes EncodeWav(int bits, const std::vector<double>& samples);

@@ -58,16 +58,16 @@ std::vector<Place> ControlPlaces() {
 
 // Calm trays behind the groups of controls.
 const Place kTrays[] = {
-    {6, 98, 82, 666},    // left swatch column and the corner
-    {936, 98, 82, 666},  // right swatch column
-    {6, 686, 345, 78},   // bottom left swatches
+    {6, 98, 82, 666},     // left swatch column and the corner
+    {936, 98, 82, 666},   // right swatch column
+    {6, 686, 345, 78},    // bottom left swatches
     {682, 686, 336, 78},  // bottom right swatches
     {343, 686, 338, 76},  // page buttons and title
-    {6, 10, 142, 70},    // Quit
-    {147, 3, 294, 77},   // left tabs
-    {441, 8, 142, 74},   // Print and Clear
-    {582, 3, 296, 77},   // right tabs
-    {878, 10, 140, 70},  // Info
+    {6, 10, 142, 70},     // Quit
+    {147, 3, 294, 77},    // left tabs
+    {441, 8, 142, 74},    // Print and Clear
+    {582, 3, 296, 77},    // right tabs
+    {878, 10, 140, 70},   // Info
 };
 
 void DrawFrame(Canvas& canvas) {
@@ -124,8 +124,8 @@ void DrawFrame(Canvas& canvas) {
 
   // A crayon-box ribbon round the page: bands of colour between two dark lines.
   const double x0 = 81.5, y0 = 81.5, x1 = 942.5, y1 = 686.5;
-  const Colour bands[] = {Hex(0xFF5A5F), Hex(0xFFA62B), Hex(0xFFD93D), Hex(0x6BCB77),
-                          Hex(0x4D96FF), Hex(0x9B5DE5)};
+  const Colour bands[] = {Hex(0xFF5A5F), Hex(0xFFA62B), Hex(0xFFD93D),
+                          Hex(0x6BCB77), Hex(0x4D96FF), Hex(0x9B5DE5)};
   cairo_save(cr);
   RoundedRect(cr, x0, y0, x1 - x0, y1 - y0, 10);
   RoundedRect(cr, 90, 90, 844, 588, 0);
@@ -221,7 +221,8 @@ void DrawTab(Canvas& canvas, int oy, int group, bool selected) {
   }
   // A wheel of the group's 28 colours, swatch 0 at the top, clockwise.
   for (int s = 0; s < 28; ++s) {
-    double a0 = -M_PI / 2 + 2 * M_PI * s / 28 - 0.004, a1 = -M_PI / 2 + 2 * M_PI * (s + 1) / 28 + 0.004;
+    double a0 = -M_PI / 2 + 2 * M_PI * s / 28 - 0.004,
+           a1 = -M_PI / 2 + 2 * M_PI * (s + 1) / 28 + 0.004;
     cairo_move_to(cr, cx, cy);
     cairo_arc(cr, cx, cy, r, a0, a1);
     cairo_close_path(cr);

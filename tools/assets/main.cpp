@@ -33,8 +33,7 @@ bool Generate(const std::string& assets, const std::string& dist) {
     auto it = pictures.find(info.file);
     if (it == pictures.end() || it->second->width() != info.width ||
         it->second->height() != info.height) {
-      std::fprintf(stderr, "tintalo-assets: %s missing or of the wrong size\n",
-                   info.file.c_str());
+      std::fprintf(stderr, "tintalo-assets: %s missing or of the wrong size\n", info.file.c_str());
       ok = false;
       continue;
     }
@@ -64,7 +63,8 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--sheet") == 0)
     return WriteContactSheet(argv[2], argv[3], argv[4]) ? 0 : 1;
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s ASSETS_DIR DIST_DIR\n       %s --sheet ASSETS_DIR DIST_DIR OUT.png\n",
+    std::fprintf(stderr,
+                 "usage: %s ASSETS_DIR DIST_DIR\n       %s --sheet ASSETS_DIR DIST_DIR OUT.png\n",
                  argv[0], argv[0]);
     return 2;
   }

@@ -51,9 +51,9 @@ void PageArt::Smooth(const std::vector<Pt>& p, bool closed) {
   const long segments = closed ? n : n - 1;
   for (long i = 0; i < segments; ++i) {
     Pt p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
-    cairo_curve_to(cr(), p1.first + (p2.first - p0.first) / 6, p1.second + (p2.second - p0.second) / 6,
-                   p2.first - (p3.first - p1.first) / 6, p2.second - (p3.second - p1.second) / 6,
-                   p2.first, p2.second);
+    cairo_curve_to(cr(), p1.first + (p2.first - p0.first) / 6,
+                   p1.second + (p2.second - p0.second) / 6, p2.first - (p3.first - p1.first) / 6,
+                   p2.second - (p3.second - p1.second) / 6, p2.first, p2.second);
   }
   if (closed) cairo_close_path(cr());
 }
@@ -170,12 +170,18 @@ void PageFlower(PageArt& a, double cx, double cy, double r, int petals, double s
   if (stemTo > cy) {
     // Stem as a narrow closed shape, with a leaf.
     const double mid = (cy + r + stemTo) / 2;
-    a.Smooth({{cx - 6, cy + r}, {cx - 8, mid}, {cx - 6, stemTo}, {cx + 7, stemTo}, {cx + 6, mid},
+    a.Smooth({{cx - 6, cy + r},
+              {cx - 8, mid},
+              {cx - 6, stemTo},
+              {cx + 7, stemTo},
+              {cx + 6, mid},
               {cx + 6, cy + r}},
              true);
     a.Shape();
     double ly = cy + r + (stemTo - cy - r) * 0.5;
-    a.Smooth({{cx + 3, ly}, {cx + r * 0.9, ly - r * 0.7}, {cx + r * 1.8, ly - r * 0.5},
+    a.Smooth({{cx + 3, ly},
+              {cx + r * 0.9, ly - r * 0.7},
+              {cx + r * 1.8, ly - r * 0.5},
               {cx + r * 1.0, ly + r * 0.1}},
              true);
     a.Shape();

@@ -26,9 +26,9 @@ class PageArt {
   void Line(double x0, double y0, double x1, double y1);
 
   // Drawing the current path.
-  void Shape();           // fill white, then outline
-  void Outline();         // outline only
-  void Ink();             // solid black
+  void Shape();    // fill white, then outline
+  void Outline();  // outline only
+  void Ink();      // solid black
   void Width(double w) { width_ = w; }
 
   // Draws lines only inside the current path (which is consumed): call

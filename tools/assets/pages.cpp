@@ -16,8 +16,12 @@ void Leaf(PageArt& a, double x, double y, double len, double angle) {
   cairo_translate(cr, x, y);
   cairo_rotate(cr, angle);
   auto shape = [&] {
-    a.Smooth({{0, 0}, {len * 0.35, -len * 0.24}, {len * 0.75, -len * 0.18}, {len, 0},
-              {len * 0.75, len * 0.18}, {len * 0.35, len * 0.24}},
+    a.Smooth({{0, 0},
+              {len * 0.35, -len * 0.24},
+              {len * 0.75, -len * 0.18},
+              {len, 0},
+              {len * 0.75, len * 0.18},
+              {len * 0.35, len * 0.24}},
              true);
   };
   shape();
@@ -36,23 +40,36 @@ void Fish(PageArt& a, double cx, double cy, double s, bool left, int stripes) {
   cairo_translate(cr, cx, cy);
   if (left) cairo_scale(cr, -1, 1);
   // Tail behind the body.
-  a.Smooth({{-s * 0.6, -s * 0.2}, {-s * 1.0, -s * 0.42}, {-s * 1.38, -s * 0.58}, {-s * 1.22, 0},
-            {-s * 1.38, s * 0.58}, {-s * 1.0, s * 0.42}, {-s * 0.6, s * 0.2}},
+  a.Smooth({{-s * 0.6, -s * 0.2},
+            {-s * 1.0, -s * 0.42},
+            {-s * 1.38, -s * 0.58},
+            {-s * 1.22, 0},
+            {-s * 1.38, s * 0.58},
+            {-s * 1.0, s * 0.42},
+            {-s * 0.6, s * 0.2}},
            true);
   a.Shape();
   // Fins on top and below.
-  a.Smooth({{-s * 0.35, -s * 0.45}, {-s * 0.1, -s * 0.85}, {s * 0.3, -s * 0.75}, {s * 0.35, -s * 0.4}},
-           true);
+  a.Smooth(
+      {{-s * 0.35, -s * 0.45}, {-s * 0.1, -s * 0.85}, {s * 0.3, -s * 0.75}, {s * 0.35, -s * 0.4}},
+      true);
   a.Shape();
   if (s > 80) {
-    a.Smooth({{-s * 0.2, s * 0.45}, {-s * 0.05, s * 0.72}, {s * 0.2, s * 0.65}, {s * 0.25, s * 0.4}},
-             true);
+    a.Smooth(
+        {{-s * 0.2, s * 0.45}, {-s * 0.05, s * 0.72}, {s * 0.2, s * 0.65}, {s * 0.25, s * 0.4}},
+        true);
     a.Shape();
   }
   // Body.
   auto body = [&] {
-    a.Smooth({{s, 0}, {s * 0.6, -s * 0.5}, {0, -s * 0.58}, {-s * 0.6, -s * 0.4}, {-s * 0.88, 0},
-              {-s * 0.6, s * 0.4}, {0, s * 0.58}, {s * 0.6, s * 0.5}},
+    a.Smooth({{s, 0},
+              {s * 0.6, -s * 0.5},
+              {0, -s * 0.58},
+              {-s * 0.6, -s * 0.4},
+              {-s * 0.88, 0},
+              {-s * 0.6, s * 0.4},
+              {0, s * 0.58},
+              {s * 0.6, s * 0.5}},
              true);
   };
   body();
@@ -173,7 +190,6 @@ std::vector<uint8_t> FishPage() {
   return a.Finish();
 }
 
-
 // ---------------------------------------------------------------- House
 
 void Window4(PageArt& a, double x, double y, double w, double h) {
@@ -201,8 +217,16 @@ std::vector<uint8_t> HousePage() {
   // Tree behind the fence, on the right.
   a.Smooth({{648, 445}, {655, 360}, {650, 300}, {690, 300}, {686, 360}, {694, 445}}, true);
   a.Shape();
-  a.Smooth({{600, 290}, {580, 240}, {600, 190}, {645, 165}, {700, 168}, {742, 200}, {758, 250},
-            {735, 295}, {690, 312}, {640, 310}},
+  a.Smooth({{600, 290},
+            {580, 240},
+            {600, 190},
+            {645, 165},
+            {700, 168},
+            {742, 200},
+            {758, 250},
+            {735, 295},
+            {690, 312},
+            {640, 310}},
            true);
   a.Shape();
   for (auto [x, y] : std::vector<Pt>{{620, 230}, {672, 200}, {720, 240}, {650, 280}, {700, 282}}) {
@@ -270,16 +294,22 @@ std::vector<uint8_t> HousePage() {
   a.Circle(426, 430, 5);
   a.Ink();
   Rect(a, 362, 470, 448, 480);
-  // Path from the door.
-  a.Smooth({{372, 480}, {350, 530}, {300, 592}}, false);
-  a.Outline();
-  a.Smooth({{438, 480}, {470, 530}, {530, 592}}, false);
-  a.Outline();
-  for (double y : {510.0, 550.0}) {
-    double half = 40 + (y - 480) * 0.9;
-    a.Line(405 - half + 14, y, 405 + half - 14, y);
+  // Path from the door, paved in three rows.
+  auto path = [&] {
+    a.Smooth({{372, 480}, {350, 530}, {300, 592}}, false);
+    cairo_line_to(a.cr(), 530, 592);
+    cairo_curve_to(a.cr(), 490, 545, 460, 515, 438, 480);
+    cairo_close_path(a.cr());
+  };
+  path();
+  a.Shape();
+  path();
+  a.ClipBegin();
+  for (double y : {512.0, 550.0}) {
+    a.Line(250, y, 580, y);
     a.Outline();
   }
+  a.ClipEnd();
   // Picket fence on the left.
   for (int i = 0; i < 7; ++i) {
     double x = 12 + i * 32;
@@ -303,8 +333,8 @@ std::vector<uint8_t> HousePage() {
 
 // ---------------------------------------------------------------- Butterfly
 
-void Wing(PageArt& a, const std::vector<Pt>& outline, const std::vector<std::array<double, 3>>& dots,
-          double side) {
+void Wing(PageArt& a, const std::vector<Pt>& outline,
+          const std::vector<std::array<double, 3>>& dots, double side) {
   std::vector<Pt> pts;
   for (auto [x, y] : outline) pts.push_back({422 + side * x, y});
   a.Smooth(pts, true);
@@ -344,7 +374,8 @@ std::vector<uint8_t> ButterflyPage() {
   a.Ink();
   a.Circle(392, 556, 5);
   a.Ink();
-  a.Smooth({{470, 565}, {500, 560}, {560, 562}, {575, 545}, {580, 570}, {560, 578}, {470, 578}}, true);
+  a.Smooth({{470, 565}, {500, 560}, {560, 562}, {575, 545}, {580, 570}, {560, 578}, {470, 578}},
+           true);
   a.Shape();
   a.Circle(520, 540, 26);
   a.Shape();
@@ -437,12 +468,7 @@ std::vector<uint8_t> TrainPage() {
   for (double x = -10; x < 860; x += 62) Rect(a, x, 500, x + 38, 528);
   Rect(a, -10, 490, 860, 504);
   // Little flowers by the track.
-  for (double x : {80.0, 300.0, 560.0, 780.0}) {
-    a.Circle(x, 560, 12);
-    a.Shape();
-    a.Circle(x + 26, 566, 9);
-    a.Shape();
-  }
+  for (double x : {80.0, 300.0, 560.0, 780.0}) PageFlower(a, x, 560, 22, 5, 0);
   // Smoke puffs from the chimney.
   a.Circle(690, 198, 20);
   a.Shape();
@@ -502,7 +528,7 @@ std::vector<uint8_t> RocketPage() {
   PageArt a;
   cairo_t* cr = a.cr();
   // Stars all round.
-  const double stars[][3] = {{60, 300, 18}, {250, 40, 16},  {120, 540, 18}, {400, 40, 18},
+  const double stars[][3] = {{60, 300, 18},  {250, 40, 16},  {120, 540, 18}, {400, 40, 18},
                              {810, 250, 20}, {660, 250, 16}, {40, 420, 16},  {800, 380, 16},
                              {480, 555, 14}, {330, 200, 16}, {620, 410, 16}, {40, 40, 14},
                              {250, 420, 14}, {560, 520, 14}, {650, 40, 14}};
@@ -520,9 +546,7 @@ std::vector<uint8_t> RocketPage() {
   cairo_save(cr);
   cairo_translate(cr, 150, 165);
   cairo_rotate(cr, -0.32);
-  auto ring = [&](double grow) {
-    a.Ellipse(0, 0, 125 + grow, 32 + grow);
-  };
+  auto ring = [&](double grow) { a.Ellipse(0, 0, 125 + grow, 32 + grow); };
   ring(0);
   a.Ellipse(0, 0, 92, 18);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
@@ -656,7 +680,8 @@ std::vector<uint8_t> OwlPage() {
   a.Shape();
   a.Circle(90, 128, 8);
   a.Shape();
-  for (auto [x, y] : std::vector<Pt>{{250, 60}, {640, 50}, {760, 130}, {590, 150}, {230, 200}, {790, 40}})
+  for (auto [x, y] :
+       std::vector<Pt>{{250, 60}, {640, 50}, {760, 130}, {590, 150}, {230, 200}, {790, 40}})
     PageStar(a, x, y, 18, 0.1);
   // Hills and bushes far below.
   a.Smooth({{-20, 520}, {150, 490}, {320, 520}, {520, 495}, {700, 515}, {870, 490}}, false);
@@ -671,8 +696,15 @@ std::vector<uint8_t> OwlPage() {
   a.Shape();
   // Body.
   auto body = [&] {
-    a.Smooth({{422, 148}, {515, 172}, {548, 270}, {528, 380}, {470, 432}, {374, 432},
-              {316, 380}, {296, 270}, {329, 172}},
+    a.Smooth({{422, 148},
+              {515, 172},
+              {548, 270},
+              {528, 380},
+              {470, 432},
+              {374, 432},
+              {316, 380},
+              {296, 270},
+              {329, 172}},
              true);
   };
   body();
@@ -694,7 +726,8 @@ std::vector<uint8_t> OwlPage() {
   // Wings with feather lines.
   for (int side : {-1, 1}) {
     std::vector<Pt> w;
-    for (auto [x, y] : std::vector<Pt>{{118, 222}, {150, 290}, {136, 380}, {96, 420}, {82, 330}, {92, 262}})
+    for (auto [x, y] :
+         std::vector<Pt>{{118, 222}, {150, 290}, {136, 380}, {96, 420}, {82, 330}, {92, 262}})
       w.push_back({422 + side * x, y});
     a.Smooth(w, true);
     a.Shape();
@@ -707,8 +740,16 @@ std::vector<uint8_t> OwlPage() {
     a.ClipEnd();
   }
   // Face: a heart-shaped mask, big eyes, beak.
-  a.Smooth({{422, 205}, {470, 178}, {520, 200}, {522, 262}, {470, 300}, {422, 312}, {374, 300},
-            {322, 262}, {324, 200}, {374, 178}},
+  a.Smooth({{422, 205},
+            {470, 178},
+            {520, 200},
+            {522, 262},
+            {470, 300},
+            {422, 312},
+            {374, 300},
+            {322, 262},
+            {324, 200},
+            {374, 178}},
            true);
   a.Shape();
   for (double x : {378.0, 466.0}) {
@@ -722,8 +763,16 @@ std::vector<uint8_t> OwlPage() {
   a.Polygon({{408, 272}, {436, 272}, {422, 302}});
   a.Shape();
   // Branch across the page, with a twig and leaves.
-  a.Smooth({{-20, 430}, {200, 438}, {422, 428}, {640, 420}, {870, 405}, {870, 452}, {640, 466},
-            {422, 474}, {200, 482}, {-20, 478}},
+  a.Smooth({{-20, 430},
+            {200, 438},
+            {422, 428},
+            {640, 420},
+            {870, 405},
+            {870, 452},
+            {640, 466},
+            {422, 474},
+            {200, 482},
+            {-20, 478}},
            true);
   a.Shape();
   a.Smooth({{700, 420}, {745, 360}, {800, 320}}, false);
@@ -749,12 +798,18 @@ std::vector<uint8_t> OwlPage() {
 
 std::vector<uint8_t> MakePage(int index) {
   switch (index) {
-    case 0: return FishPage();
-    case 1: return HousePage();
-    case 2: return ButterflyPage();
-    case 3: return TrainPage();
-    case 4: return RocketPage();
-    default: return OwlPage();
+    case 0:
+      return FishPage();
+    case 1:
+      return HousePage();
+    case 2:
+      return ButterflyPage();
+    case 3:
+      return TrainPage();
+    case 4:
+      return RocketPage();
+    default:
+      return OwlPage();
   }
 }
 

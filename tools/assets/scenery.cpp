@@ -60,8 +60,11 @@ void DrawSun(cairo_t* cr, double cx, double cy, double r) {
 }
 
 void DrawCloud(cairo_t* cr, double cx, double cy, double s) {
-  const double puffs[][3] = {{-0.55, 0.10, 0.32}, {-0.20, -0.15, 0.42}, {0.25, -0.10, 0.38},
-                             {0.58, 0.12, 0.28}, {0.0, 0.15, 0.35}};
+  const double puffs[][3] = {{-0.55, 0.10, 0.32},
+                             {-0.20, -0.15, 0.42},
+                             {0.25, -0.10, 0.38},
+                             {0.58, 0.12, 0.28},
+                             {0.0, 0.15, 0.35}};
   cairo_new_path(cr);
   for (const auto& p : puffs) {
     cairo_new_sub_path(cr);
@@ -81,8 +84,8 @@ void DrawCloud(cairo_t* cr, double cx, double cy, double s) {
 }
 
 void DrawRainbow(cairo_t* cr, double cx, double cy, double outer, double band) {
-  const Colour bands[] = {Hex(0xFF5A5F), Hex(0xFFA62B), Hex(0xFFE14D), Hex(0x6BCB77),
-                          Hex(0x4D96FF), Hex(0x9B5DE5)};
+  const Colour bands[] = {Hex(0xFF5A5F), Hex(0xFFA62B), Hex(0xFFE14D),
+                          Hex(0x6BCB77), Hex(0x4D96FF), Hex(0x9B5DE5)};
   for (int i = 0; i < 6; ++i) {
     double r = outer - band * (i + 0.5);
     cairo_arc(cr, cx, cy, r, M_PI, 2 * M_PI);
@@ -154,8 +157,7 @@ void DrawPaintPot(cairo_t* cr, double cx, double cy, double s, Colour paint) {
   cairo_fill(cr);
 }
 
-void DrawBrush(cairo_t* cr, double x0, double y0, double x1, double y1, double width,
-               Colour tip) {
+void DrawBrush(cairo_t* cr, double x0, double y0, double x1, double y1, double width, Colour tip) {
   double dx = x1 - x0, dy = y1 - y0, len = std::hypot(dx, dy);
   cairo_save(cr);
   cairo_translate(cr, x0, y0);
@@ -198,8 +200,8 @@ void DrawPalette(cairo_t* cr, double cx, double cy, double s, double line) {
   cairo_fill_preserve(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   InkStroke(cr, line);
-  const double blobs[][2] = {{-0.24, -0.22}, {0.06, -0.30}, {0.30, -0.12}, {-0.30, 0.10},
-                             {-0.10, 0.28}};
+  const double blobs[][2] = {
+      {-0.24, -0.22}, {0.06, -0.30}, {0.30, -0.12}, {-0.30, 0.10}, {-0.10, 0.28}};
   const Colour colours[] = {Hex(0xFF4D4D), Hex(0xFFD21F), Hex(0x3D8BEB), Hex(0x3DBE5A),
                             Hex(0xB05CE6)};
   for (int i = 0; i < 5; ++i) {
@@ -212,8 +214,8 @@ void DrawPalette(cairo_t* cr, double cx, double cy, double s, double line) {
 
 void RainbowWord(cairo_t* cr, const std::string& word, double cx, double cy, double size,
                  double outline) {
-  const Colour letters[] = {Hex(0xFF4D5E), Hex(0xFF9A1F), Hex(0xFFD21F), Hex(0x3DBE5A),
-                            Hex(0x2F9BFF), Hex(0x9B5DE5)};
+  const Colour letters[] = {Hex(0xFF4D5E), Hex(0xFF9A1F), Hex(0xFFD21F),
+                            Hex(0x3DBE5A), Hex(0x2F9BFF), Hex(0x9B5DE5)};
   // Measure each letter with the whole word's spacing, then draw each one.
   cairo_set_font_face(cr, BoldFace());
   cairo_set_font_size(cr, size);

@@ -19,16 +19,16 @@ const Colour kDotBlue = {150 / 255.0, 199 / 255.0, 214 / 255.0};
 void Card(cairo_t* cr, double w, double h, Colour around) {
   SetColour(cr, around);
   cairo_paint(cr);
-  RoundedRect(cr, 1, 1, w - 2, h - 2, 30);
+  RoundedRect(cr, 1, 1, w - 2, h - 2, 26);
   SetColour(cr, kNavy);
   cairo_fill(cr);
-  RoundedRect(cr, 4, 4, w - 8, h - 8, 27);
+  RoundedRect(cr, 3.5, 3.5, w - 7, h - 7, 24);
   SetColour(cr, Hex(0xFFB627));
   cairo_fill(cr);
-  RoundedRect(cr, 11, 11, w - 22, h - 22, 21);
+  RoundedRect(cr, 8, 8, w - 16, h - 16, 19);
   SetColour(cr, kNavy);
   cairo_fill(cr);
-  RoundedRect(cr, 13, 13, w - 26, h - 26, 19);
+  RoundedRect(cr, 10, 10, w - 20, h - 20, 17);
   SetColour(cr, kPlainCream);
   cairo_fill(cr);
 }
@@ -132,8 +132,8 @@ std::unique_ptr<Canvas> MakeAbout() {
     cairo_fill(cr);
   }
   // Small swatch dots under step 1 and a star beside the title.
-  const Colour dots[] = {Hex(0xFF4D5E), Hex(0xFF9A1F), Hex(0xFFD21F), Hex(0x3DBE5A),
-                         Hex(0x2F9BFF), Hex(0x9B5DE5)};
+  const Colour dots[] = {Hex(0xFF4D5E), Hex(0xFF9A1F), Hex(0xFFD21F),
+                         Hex(0x3DBE5A), Hex(0x2F9BFF), Hex(0x9B5DE5)};
   for (int i = 0; i < 6; ++i) {
     cairo_arc(cr, 88 + i * 16, y0 + 17, 5, 0, 2 * M_PI);
     SetColour(cr, dots[i]);
@@ -298,8 +298,25 @@ Bytes MakeIcon() {
     auto c = std::make_unique<Canvas>(size, size, true);
     cairo_t* cr = c->cr();
     const double s = size;
-    DrawPalette(cr, s * 0.5, s * 0.52, s * 0.98, size <= 16 ? 1.2 : s / 22.0);
-    if (size > 16) DrawBrush(cr, s * 0.95, s * 0.95, s * 0.58, s * 0.56, s * 0.12, Hex(0xFF4D4D));
+    if (size > 16) {
+      DrawPalette(cr, s * 0.5, s * 0.52, s * 0.98, s / 22.0);
+      DrawBrush(cr, s * 0.95, s * 0.95, s * 0.58, s * 0.56, s * 0.12, Hex(0xFF4D4D));
+    } else {
+      // At 16 pixels only a round palette with four big dots stays readable.
+      cairo_arc(cr, 8, 8, 7.4, 0, 2 * M_PI);
+      SetColour(cr, Hex(0xF6D7A7));
+      cairo_fill_preserve(cr);
+      SetColour(cr, kNavy);
+      cairo_set_line_width(cr, 1.2);
+      cairo_stroke(cr);
+      const double dots[4][2] = {{5, 5}, {10.5, 4.5}, {4.5, 10.5}, {11, 10}};
+      const unsigned colours[4] = {0xFF3B3B, 0xFFC800, 0x2F7BFF, 0x2DB84A};
+      for (int i = 0; i < 4; ++i) {
+        cairo_arc(cr, dots[i][0], dots[i][1], 2.1, 0, 2 * M_PI);
+        SetColour(cr, Hex(colours[i]));
+        cairo_fill(cr);
+      }
+    }
     surfaces.push_back(c->surface());
     images.push_back(std::move(c));
   }

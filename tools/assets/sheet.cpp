@@ -41,6 +41,10 @@ class Sheet {
     for (auto& [name, s] : cache_) cairo_surface_destroy(s);
   }
   bool ok() const { return ok_; }
+  void Fail(const std::string& what) {
+    std::fprintf(stderr, "sheet: cannot read %s\n", what.c_str());
+    ok_ = false;
+  }
 
   cairo_surface_t* Get(const std::string& file) {
     auto it = cache_.find(file);
@@ -117,10 +121,14 @@ void ColouringScreen(Sheet& s, cairo_t* cr, double ox, double oy, int page) {
     s.Put(cr, TabFile(91 + g), tabX[g], 9, 0, g == group ? 65 : 0, 60, 65);
   for (int sw = 0; sw < 28; ++sw) {
     int x, y;
-    if (sw <= 9) x = 15, y = 109 + 65 * sw;
-    else if (sw <= 13) x = 80 + 65 * (sw - 10), y = 694;
-    else if (sw <= 17) x = 689 + 65 * (sw - 14), y = 694;
-    else x = 949, y = 694 - 65 * (sw - 18);
+    if (sw <= 9)
+      x = 15, y = 109 + 65 * sw;
+    else if (sw <= 13)
+      x = 80 + 65 * (sw - 10), y = 694;
+    else if (sw <= 17)
+      x = 689 + 65 * (sw - 14), y = 694;
+    else
+      x = 949, y = 694 - 65 * (sw - 18);
     s.Put(cr, SwatchFile(101 + 28 * group + sw), x, y, sw == 0 ? 64 : 0, 0, 64, 64);
   }
   cairo_restore(cr);
@@ -141,8 +149,7 @@ void IntroScreen(Sheet& s, cairo_t* cr, double ox, double oy) {
 
 }  // namespace
 
-bool WriteContactSheet(const std::string& assets, const std::string& dist,
-                       const std::string& png) {
+bool WriteContactSheet(const std::string& assets, const std::string& dist, const std::string& png) {
   Sheet s(assets, dist);
   const int W = 2128;
   std::vector<PictureInfo> pics = AllPictures();
@@ -159,7 +166,7 @@ bool WriteContactSheet(const std::string& assets, const std::string& dist,
     fx += std::max(p.width, 70) + 14;
     fRow = std::max<double>(fRow, p.height + 16);
   }
-  const int H = static_cast<int>(fy + fRow + 40 + 2 * 520 + 20);
+  const int H = static_cast<int>(fy + fRow + 26 + 16 + 128 + 30 + 2 * 520 + 20);
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, W, H);
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgb(cr, 0.93, 0.93, 0.95);
@@ -193,7 +200,60 @@ bool WriteContactSheet(const std::string& assets, const std::string& dist,
     x += std::max(p.width, 70) + 14;
     rowH = std::max<double>(rowH, p.height + 16);
   }
-  y += rowH + 40;
+  // Cursor and icon, enlarged, over a checkerboard that shows transparency.
+  x = 20;
+  y += rowH + 26;
+  Bytes file;
+  std::vector<uint8_t> cursor;
+  int hotX = 0, hotY = 0;
+  if (ReadFile(assets + "/EditCursor.cur", &file) && DecodeCursor(file, &cursor, &hotX, &hotY)) {
+    Label(cr, "EditCursor x4 (hot spot " + std::to_string(hotX) + ", " + std::to_string(hotY) + ")",
+          x, y + 12);
+    for (int py = 0; py < 32; ++py)
+      for (int px = 0; px < 32; ++px) {
+        const uint8_t v = cursor[py * 32 + px];
+        const bool light = ((px / 4) + (py / 4)) % 2;
+        if (v == 0)
+          cairo_set_source_rgb(cr, light ? 0.75 : 0.55, light ? 0.9 : 0.7, 0.8);
+        else
+          cairo_set_source_rgb(cr, v == 2, v == 2, v == 2);
+        cairo_rectangle(cr, x + px * 4, y + 16 + py * 4, 4, 4);
+        cairo_fill(cr);
+      }
+    x += 128 + 110;
+  } else {
+    s.Fail("EditCursor.cur");
+  }
+  std::vector<RgbaImage> icons;
+  if (ReadFile(assets + "/TINTALOIcon.ico", &file) && DecodeIcon(file, &icons)) {
+    Label(cr, "TINTALOIcon x2", x, y + 12);
+    for (const RgbaImage& icon : icons) {
+      cairo_surface_t* is =
+          cairo_image_surface_create(CAIRO_FORMAT_ARGB32, icon.width, icon.height);
+      uint8_t* d = cairo_image_surface_get_data(is);
+      const int stride = cairo_image_surface_get_stride(is);
+      for (int py = 0; py < icon.height; ++py)
+        for (int px = 0; px < icon.width; ++px) {
+          const uint8_t* p = &icon.rgba[(static_cast<size_t>(py) * icon.width + px) * 4];
+          const uint32_t a = p[3];
+          reinterpret_cast<uint32_t*>(d + py * stride)[px] =
+              (a << 24) | ((p[0] * a / 255) << 16) | ((p[1] * a / 255) << 8) | (p[2] * a / 255);
+        }
+      cairo_surface_mark_dirty(is);
+      cairo_save(cr);
+      cairo_translate(cr, x, y + 16);
+      cairo_scale(cr, 2, 2);
+      cairo_set_source_surface(cr, is, 0, 0);
+      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+      cairo_paint(cr);
+      cairo_restore(cr);
+      cairo_surface_destroy(is);
+      x += icon.width * 2 + 16;
+    }
+  } else {
+    s.Fail("TINTALOIcon.ico");
+  }
+  y += 16 + 128 + 30;
   for (int i = 0; i < kPageCount; ++i) {
     double px = 20 + (i % 3) * 700, py = y + (i / 3) * 520;
     Label(cr, std::string(kPageFiles[i]) + " : " + kTitleNames[kPageTitleRows[i]], px, py + 12);

@@ -70,7 +70,8 @@ void AddTone(std::vector<double>& s, int start, double f, const std::vector<Part
     double attack = std::min(1.0, t / 0.004);
     double v = 0;
     for (const Partial& p : partials)
-      v += p.level * std::exp(-t / p.decay) * std::sin(2 * M_PI * f * p.ratio * (t + wobble / (2 * M_PI * f)));
+      v += p.level * std::exp(-t / p.decay) *
+           std::sin(2 * M_PI * f * p.ratio * (t + wobble / (2 * M_PI * f)));
     s[i] += attack * v;
   }
 }
@@ -132,9 +133,9 @@ std::vector<double> FillSound(int id, int n) {
     s = Bloop(n, Pentatonic(degrees[id - 1]), 0.35 + 0.1 * id);
     return s;
   }
-  const int k = id - 5;         // 0..29
-  const int voice = k % 6;      // six voices ...
-  const int degree = k / 6;     // ... on five notes each
+  const int k = id - 5;      // 0..29
+  const int voice = k % 6;   // six voices ...
+  const int degree = k / 6;  // ... on five notes each
   switch (voice) {
     case 0: {  // plucked string, an octave up
       s = Pluck(n, Pentatonic(degree + 2), 0xC0FFEE + id);
@@ -154,7 +155,8 @@ std::vector<double> FillSound(int id, int n) {
       break;
     }
     case 4: {  // music box with a little vibrato
-      AddTone(s, 0, Pentatonic(degree + 5), {{1, 0.9, 0.2}, {2, 0.25, 0.08}, {4, 0.08, 0.03}}, 0.02);
+      AddTone(s, 0, Pentatonic(degree + 5), {{1, 0.9, 0.2}, {2, 0.25, 0.08}, {4, 0.08, 0.03}},
+              0.02);
       break;
     }
     default: {  // two-note ding: the note, then the one two steps up
@@ -246,13 +248,14 @@ std::vector<double> MakeWave(int id) {
   } else {
     s = Click(info.samples);
   }
+  // Loops and the click sound often and for long: they stay softer.
   if (info.loop) {
-    Normalise(s, 0.5);
+    Normalise(s, 0.4);
     return s;
   }
   RemoveDc(s);
   Edges(s, 24, static_cast<int>(0.03 * kRate));
-  Normalise(s, 0.7);
+  Normalise(s, id == 38 ? 0.4 : id == 37 ? 0.6 : 0.7);
   return s;
 }
 

@@ -189,12 +189,12 @@ namespace {
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 }  // namespace
 
-bool XServer::Start() {
+bool XServer::Start(int width, int height) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return false;
-  std::vector<std::string> argv = {"Xvfb",  "-displayfd", std::to_string(fds[1]), "-screen",
-                                   "0",     "1024x768x24", "-nolisten", "tcp",
-                                   "-br",   "-noreset"};
+  const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                   size,   "-nolisten",  "tcp",  "-br",     "-noreset"};
   // Spawn keeps fds[1] open in the child only.
   pid_t pid = Spawn(argv, "", {}, "", "", fds[1]);
   close(fds[1]);
@@ -233,6 +233,15 @@ bool XServer::Start() {
     return false;
   }
   return true;
+}
+
+std::pair<int, int> XServer::Size() const {
+  if (!m_display) return {0, 0};
+  Window root;
+  int x, y;
+  unsigned int w = 0, h = 0, border, depth;
+  XGetGeometry(m_display, DefaultRootWindow(m_display), &root, &x, &y, &w, &h, &border, &depth);
+  return {static_cast<int>(w), static_cast<int>(h)};
 }
 
 void XServer::Stop() {
@@ -430,7 +439,7 @@ void ProgramTest::SetUp() {
   ASSERT_TRUE(FileExists(CrossBinDir() + "/tintalo14-test.exe")) << "no test build in "
                                                                  << CrossBinDir();
   ASSERT_FALSE(WinePrefix().empty()) << "no Wine prefix";
-  ASSERT_TRUE(m_x.Start()) << "cannot start Xvfb";
+  ASSERT_TRUE(m_x.Start(ScreenWidth(), ScreenHeight())) << "cannot start Xvfb";
   m_root = MakeTempDir("tintalo-e2e-");
   ASSERT_FALSE(m_root.empty());
   m_work = m_root + "/play";
@@ -561,7 +570,12 @@ Rgb8 ProgramTest::Pixel(int x, int y) {
   return one.Empty() ? Rgb8{0, 0, 0} : one.pixels[0];
 }
 
-bool ProgramTest::SaveScreenshot(const std::string& path) { return Grab().SavePng(path); }
+bool ProgramTest::SaveScreenshot(const std::string& path) {
+  Display* d = m_x.display();
+  if (!d) return false;
+  return Grab(0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d)))
+      .SavePng(path);
+}
 
 std::vector<XWindowInfo> ProgramTest::TopLevelWindows() {
   std::vector<XWindowInfo> list;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -75,10 +76,12 @@ class XServer {
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
   ~XServer();
-  bool Start();
+  bool Start(int width = 1024, int height = 768);
   void Stop();
   const std::string& name() const { return m_name; }  // ":N"
   Display* display() const { return m_display; }
+  // The root window's size now (it follows a display mode change).
+  std::pair<int, int> Size() const;
 
  private:
   pid_t m_pid = -1;
@@ -132,6 +135,10 @@ struct ProbeResult {
 
 class ProgramTest : public ::testing::Test {
  protected:
+  // The size of the private screen; a test may override it.
+  virtual int ScreenWidth() const { return 1024; }
+  virtual int ScreenHeight() const { return 768; }
+
   void SetUp() override;
   void TearDown() override;
 

@@ -7,10 +7,13 @@
 //   minimize | restore | disable | enable
 //   command ID         posts WM_COMMAND ID to the main window
 //   message MSG W L    sends message MSG with parameters W and L, prints the result
+//   post MSG W L       posts message MSG with parameters W and L
 //   endsession         WM_QUERYENDSESSION, then WM_ENDSESSION with TRUE
 //   msgbox CAPTION     the text of the message box captioned CAPTION
 //   windows            every visible top-level window: class, caption, enabled, owner is main
 //   children           the main window's children: class, id, x y width height, text
+//   foreground MS      a window of its own takes the foreground for MS milliseconds,
+//                      then closes; prints foreground=0|1 for the main window meanwhile
 #include <windows.h>
 
 #include <cstdio>
@@ -108,10 +111,26 @@ int main(int argc, char** argv) {
                         static_cast<LPARAM>(std::strtol(argv[4], nullptr, 0)), SMTO_NORMAL, 10000,
                         &result);
     std::printf("%lu\n", static_cast<unsigned long>(result));
+  } else if (std::strcmp(cmd, "post") == 0 && argc >= 5) {
+    PostMessageA(main, static_cast<UINT>(std::strtoul(argv[2], nullptr, 0)),
+                 static_cast<WPARAM>(std::strtoul(argv[3], nullptr, 0)),
+                 static_cast<LPARAM>(std::strtol(argv[4], nullptr, 0)));
   } else if (std::strcmp(cmd, "endsession") == 0) {
     DWORD_PTR result = 0;
     SendMessageTimeoutA(main, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 10000, &result);
     SendMessageTimeoutA(main, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 10000, &result);
+  } else if (std::strcmp(cmd, "foreground") == 0 && argc >= 3) {
+    HWND own = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "t14probe", WS_POPUP | WS_VISIBLE, 0, 0,
+                               64, 64, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    SetForegroundWindow(own);
+    DWORD until = GetTickCount() + std::strtoul(argv[2], nullptr, 0);
+    MSG msg;
+    while (static_cast<LONG>(GetTickCount() - until) < 0) {
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+      Sleep(10);
+    }
+    std::printf("foreground=%d\n", GetForegroundWindow() == main ? 1 : 0);
+    DestroyWindow(own);
   } else if (std::strcmp(cmd, "children") == 0) {
     EnumChildWindows(main, PrintChild, 0);
   } else {

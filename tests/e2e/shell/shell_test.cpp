@@ -1,6 +1,7 @@
 // The program's spine under Wine: the intro, leaving it, the single
 // instance, printer.dta, closing, and the case where no page loads.
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -56,9 +57,9 @@ class ShellTest : public e2e::ProgramTest {
 
   // Clicks into an empty area of the page and waits until it has the
   // selected colour (29 at start).
-  void ColourOneArea() {
+  void ColourOneArea(int colourNumber = 29) {
     const Rgb8 empty = e2e::FromPage(PageColors[kEmptyValue]);
-    const Rgb8 colour = e2e::FromPage(PageColors[29]);
+    const Rgb8 colour = e2e::FromPage(PageColors[colourNumber]);
     e2e::Image page = Grab(kPageLeft, kPageTop, kPageWidth, kPageHeight);
     int at_x = -1, at_y = -1;
     for (int y = kPageTop + 20; y < kPageTop + kPageHeight && at_x < 0; y += 7)
@@ -71,7 +72,7 @@ class ShellTest : public e2e::ProgramTest {
     ASSERT_GE(at_x, 0) << "no empty area on the page";
     Click(at_x, at_y);
     ASSERT_TRUE(e2e::WaitUntil([&] { return Pixel(at_x, at_y) == colour; }, Seconds(30)))
-        << "the area at (" << at_x << ", " << at_y << ") did not fill; it shows "
+        << "colour " << colourNumber << " " << colour << ": the area at (" << at_x << ", " << at_y << ") did not fill; it shows "
         << Pixel(at_x, at_y);
     // The window is disabled until the fill has ended and its input is flushed.
     ASSERT_TRUE(e2e::WaitUntil([&] { return State().find("enabled=1") != std::string::npos; },
@@ -82,18 +83,20 @@ class ShellTest : public e2e::ProgramTest {
   // Waits for the ending screen: a visible dialog owned by the main window
   // (the probe lists class, caption, enabled, owned-by-main per window).
   bool EndingScreenShown(Seconds timeout = Seconds(20)) {
-    return e2e::WaitUntil(
-        [&] {
-          std::istringstream lines(Probe({"windows"}).out);
-          for (std::string line; std::getline(lines, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (line.rfind("#32770\t", 0) == 0 && line.size() >= 2 &&
-                line.compare(line.size() - 2, 2, "\t1") == 0)
-              return true;
-          }
-          return false;
-        },
-        timeout);
+    return e2e::WaitUntil([&] { return OwnedDialogs() > 0; }, timeout);
+  }
+
+  // Visible dialogs owned by the main window.
+  int OwnedDialogs() {
+    int n = 0;
+    std::istringstream lines(Probe({"windows"}).out);
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.rfind("#32770\t", 0) == 0 && line.size() >= 2 &&
+          line.compare(line.size() - 2, 2, "\t1") == 0)
+        ++n;
+    }
+    return n;
   }
 
   // The page area shows an uncoloured page: outline and empty pixels only,
@@ -125,6 +128,9 @@ TEST_F(ShellTest, FirstPaintShowsTheIntro) {
   // Still in the intro: the state has not moved on and nothing was written.
   EXPECT_TRUE(WaitForLog("Time Message")) << Log();
   EXPECT_EQ(Log().find("WM_PAINT"), std::string::npos) << Log();
+  // The switch to 1024 by 768 at 32 bits went through.
+  for (const char* failure : {"DirectDrawCreateEx", "SetCooperativeLevel", "SetDisplayMode"})
+    EXPECT_EQ(Log().find(failure), std::string::npos) << Log();
   EXPECT_FALSE(e2e::FileExists(WorkPath("printer.dta")));
   EXPECT_EQ(State().rfind("found=1 iconic=0 enabled=1 visible=1", 0), 0u) << State();
   // The intro is painted over the whole window, corner to corner.
@@ -173,6 +179,24 @@ TEST_F(ShellTest, SecondStartEndsWithZeroAndFirstRunsOn) {
   EXPECT_EQ(State().rfind("found=1 iconic=0 enabled=1 visible=1", 0), 0u) << State();
   // The log belongs to the first instance: the second never restarts it.
   EXPECT_EQ(Log().rfind("0:  Log file for Tintalo: ", 0), 0u);
+}
+
+TEST_F(ShellTest, TwoStartsAtOnceLeaveOneRunning) {
+  ASSERT_TRUE(StartProgram());
+  e2e::Process& other = StartAnother();
+  // Whichever lost the race ends with 0; the other shows its window.
+  std::optional<int> code;
+  ASSERT_TRUE(e2e::WaitUntil(
+      [&] {
+        code = other.Wait(Seconds(0));
+        if (!code) code = program().Wait(Seconds(0));
+        return code.has_value();
+      },
+      Seconds(40)))
+      << "neither start ended";
+  EXPECT_EQ(*code, 0);
+  EXPECT_TRUE(WaitForMainWindow());
+  EXPECT_TRUE(program().Running() != other.Running()) << "exactly one keeps running";
 }
 
 TEST_F(ShellTest, SecondStartRestoresEnablesAndRaisesTheFirst) {
@@ -228,6 +252,13 @@ TEST_F(ShellTest, AltF4ShowsTheEndingScreenAndEndsWithZeroWithoutSaving) {
   }
   ASSERT_TRUE(ending) << Probe({"windows"}).out;
   EXPECT_TRUE(program().Running());
+  // While the ending screen is up the main window ignores commands: a queued
+  // Quit must not save, a second close must not stack a second screen.
+  ASSERT_EQ(Probe({"command", std::to_string(ID_QUIT)}).exit_code, 0);
+  ASSERT_EQ(Probe({"post", "16", "0", "0"}).exit_code, 0);  // WM_CLOSE
+  ASSERT_EQ(Probe({"command", std::to_string(ID_INFO)}).exit_code, 0);
+  EXPECT_EQ(Probe({"state"}).exit_code, 0);  // answered after the posts were handled
+  EXPECT_EQ(OwnedDialogs(), 1) << Probe({"windows"}).out;
   Click(kEndingQuitX, kEndingQuitY);
   std::optional<int> code = WaitExit(Seconds(30));
   ASSERT_TRUE(code) << "the program did not end after Quit on the ending screen";
@@ -235,6 +266,28 @@ TEST_F(ShellTest, AltF4ShowsTheEndingScreenAndEndsWithZeroWithoutSaving) {
   EXPECT_FALSE(FindWindow("Tintalo 14"));
   // Closing through the system keeps the file as it was.
   EXPECT_EQ(e2e::ReadFile(WorkPath(kFirstPageFile)), before);
+}
+
+TEST_F(ShellTest, TabAndSwatchCommandsPickTheFillColour) {
+  StartToColouring();
+  if (IsSkipped()) return;
+  struct Case {
+    int group, swatch, colour;
+  } cases[] = {
+      {7, 27, 224},  // last tab, last swatch
+      {0, 0, 1},
+      {3, 2, 87},    // 28 x 3 + 2 + 1
+  };
+  for (const Case& c : cases) {
+    // Tab first, then swatch, as a child would click them.
+    ASSERT_EQ(Probe({"command", std::to_string(ID_GROUP_FIRST + c.group)}).exit_code, 0);
+    ASSERT_EQ(Probe({"command", std::to_string(ID_SWATCH_FIRST + c.swatch)}).exit_code, 0);
+    ColourOneArea(c.colour);
+    if (HasFatalFailure()) return;
+  }
+  // Changing only the tab keeps the swatch: swatch 2 of tab 5.
+  ASSERT_EQ(Probe({"command", std::to_string(ID_GROUP_FIRST + 5)}).exit_code, 0);
+  ColourOneArea(28 * 5 + 2 + 1);
 }
 
 TEST_F(ShellTest, EndOfSessionSavesTheColouredPage) {
@@ -279,6 +332,38 @@ TEST_F(ShellTest, NoLoadablePageShowsTheMessageAndEndsWithZero) {
   EXPECT_FALSE(errorText.empty()) << "no system text for code 2: " << log;
   EXPECT_EQ(log.compare(end + 1, 2, "\r\n"), 0) << "no empty line after the entry: " << log;
   EXPECT_EQ(log.find("LogLastError: 183"), std::string::npos) << log;
+}
+
+// On a screen that is not 1024 by 768 the program switches the display for
+// as long as it runs, or, where the switch is refused, runs on in the
+// current mode; either way its window is at (0, 0), 1024 by 768, and the
+// old mode is back after the end.
+class LargeScreenTest : public ShellTest {
+ protected:
+  int ScreenWidth() const override { return 1280; }
+  int ScreenHeight() const override { return 1024; }
+};
+
+TEST_F(LargeScreenTest, WindowIsAtTheCornerAndTheModeComesBack) {
+  StartToIntro();
+  std::optional<e2e::XWindowInfo> main = FindWindow("Tintalo 14");
+  ASSERT_TRUE(main);
+  EXPECT_EQ(main->x, 0);
+  EXPECT_EQ(main->y, 0);
+  EXPECT_EQ(main->width, kScreenWidth);
+  EXPECT_EQ(main->height, kScreenHeight);
+  std::cout << "display mode: " << x().Size().first << "x" << x().Size().second
+            << (Log().find("SetDisplayMode") != std::string::npos ? " (switch refused)" : "")
+            << "\n";
+  Key("F4", {"Alt_L"});
+  ASSERT_TRUE(EndingScreenShown()) << Probe({"windows"}).out;
+  Click(kEndingQuitX, kEndingQuitY);
+  std::optional<int> code = WaitExit(Seconds(30));
+  ASSERT_TRUE(code);
+  EXPECT_EQ(*code, 0);
+  EXPECT_TRUE(e2e::WaitUntil([&] { return x().Size() == std::make_pair(1280, 1024); },
+                             Seconds(10)))
+      << x().Size().first << "x" << x().Size().second;
 }
 
 }  // namespace

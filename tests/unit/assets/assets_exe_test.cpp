@@ -13,7 +13,9 @@ using namespace assetgen;
 
 namespace {
 
-uint32_t Le16(const Bytes& b, size_t at) { return at + 2 <= b.size() ? b[at] | (b[at + 1] << 8) : 0; }
+uint32_t Le16(const Bytes& b, size_t at) {
+  return at + 2 <= b.size() ? b[at] | (b[at + 1] << 8) : 0;
+}
 uint32_t Le32(const Bytes& b, size_t at) { return Le16(b, at) | (Le16(b, at + 2) << 16); }
 
 // Resource key: type/name, each a decimal id or an upper-case name.
@@ -128,11 +130,11 @@ TEST_F(BuiltProgram, CursorHasItsHotSpotAtTopLeft) {
   uint32_t cursorId = Le16(group->second, 6 + 12);
   auto cursor = res_.find("1/" + std::to_string(cursorId));  // RT_CURSOR
   ASSERT_NE(cursor, res_.end());
-  EXPECT_EQ(Le16(cursor->second, 0), 0u);  // hot spot x
-  EXPECT_EQ(Le16(cursor->second, 2), 0u);  // hot spot y
-  EXPECT_EQ(Le32(cursor->second, 4 + 4), 32u);   // width
-  EXPECT_EQ(Le32(cursor->second, 4 + 8), 64u);   // height of both masks
-  EXPECT_EQ(Le16(cursor->second, 4 + 14), 1u);   // monochrome
+  EXPECT_EQ(Le16(cursor->second, 0), 0u);       // hot spot x
+  EXPECT_EQ(Le16(cursor->second, 2), 0u);       // hot spot y
+  EXPECT_EQ(Le32(cursor->second, 4 + 4), 32u);  // width
+  EXPECT_EQ(Le32(cursor->second, 4 + 8), 64u);  // height of both masks
+  EXPECT_EQ(Le16(cursor->second, 4 + 14), 1u);  // monochrome
 }
 
 TEST_F(BuiltProgram, IconHasThreeSizes) {

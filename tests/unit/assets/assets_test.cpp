@@ -173,8 +173,11 @@ TEST_F(Generated, SoundsHaveTheirFormatsLengthsAndLevels) {
     double minLen, maxLen;
   };
   // Lengths in seconds; each may miss its figure by at most 0.01 s.
-  const Want table[] = {{1, 4, 16, 0.44, 0.46},  {5, 34, 8, 0.41, 0.48},  {35, 36, 16, 0.04, 0.06},
-                        {37, 37, 16, 0.40, 0.42}, {38, 38, 16, 0.095, 0.115}};
+  const Want table[] = {{1, 4, 16, 0.44, 0.46},
+                        {5, 34, 8, 0.41, 0.48},
+                        {35, 36, 16, 0.04, 0.06},
+                        {37, 37, 16, 0.40, 0.42},
+                        {38, 38, 16, 0.095, 0.115}};
   for (const Want& want : table)
     for (int id = want.first; id <= want.last; ++id) {
       SCOPED_TRACE("wave " + std::to_string(id));
@@ -343,7 +346,7 @@ TEST_F(Generated, MusicReadsCleanlyAndLoops) {
   int format = -1, tracks = -1, division = 0, tempoEvents = 0;
   std::map<int, long> endTick;
   std::map<int, std::set<int>> channelsOfTrack;
-  std::vector<std::pair<long, long>> tempos;  // tick, microseconds per beat
+  std::vector<std::pair<long, long>> tempos;    // tick, microseconds per beat
   std::map<std::pair<int, int>, int> sounding;  // (channel, key) -> count
   long firstNote = -1;
   bool noteOffOrder = true;
@@ -429,4 +432,86 @@ TEST_F(Generated, MusicLoadsWithTheProgramsLoader) {
   EXPECT_GT(end, 0);
   for (int i = 0; i < song.trackCount; ++i) EXPECT_EQ(song.tracks[i].endTick, end) << i;
   FreeMidiSong(&song);
+}
+
+namespace {
+bool HasColour(const RgbImage& img, int x0, int y0, int w, int h, Rgb c) {
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) {
+      const uint8_t* p = &img.rgb[(static_cast<size_t>(y) * img.width + x) * 3];
+      if (p[0] == c.r && p[1] == c.g && p[2] == c.b) return true;
+    }
+  return false;
+}
+}  // namespace
+
+TEST_F(Generated, TabsPreviewTheirGroupsColoursInBothLooks) {
+  for (int g = 0; g < kTabCount; ++g) {
+    RgbImage tab = Picture(TabFile(kTabFirstId + g));
+    ASSERT_EQ(tab.height, 130);
+    for (int s = 0; s < 28; ++s) {
+      const Rgb c = PageColors[28 * g + s + 1];
+      EXPECT_TRUE(HasColour(tab, 0, 0, 60, 65, c)) << "group " << g << " swatch " << s;
+      EXPECT_TRUE(HasColour(tab, 0, 65, 60, 65, c)) << "group " << g << " swatch " << s;
+    }
+    int differing = 0;
+    for (size_t i = 0; i < tab.rgb.size() / 2; ++i)
+      differing += tab.rgb[i] != tab.rgb[i + tab.rgb.size() / 2];
+    EXPECT_GT(differing, 1000) << "selected look of tab " << g << " is not distinct";
+  }
+}
+
+// Where a dialog button stands, the picture behind it is one plain colour,
+// the same one the button's own corners show, so no seam appears.
+TEST_F(Generated, ButtonPlacesAreKeptPlain) {
+  struct Place {
+    const char* picture;
+    int x, y, w, h;
+    const char* button;
+  };
+  const Place places[] = {{"IntroScr.bmp", 168, 388, 128, 50, "OKButtonUp.bmp"},
+                          {"AboutTextFrame.bmp", 114, 296, 128, 50, "OKButtonUp.bmp"},
+                          {"EndingScrn.bmp", 450, 696, 124, 52, "QuitBtnUpEnd.bmp"}};
+  for (const Place& p : places) {
+    RgbImage img = Picture(p.picture), button = Picture(p.button);
+    ASSERT_EQ(button.width, p.w);
+    const uint8_t* corner = &button.rgb[0];
+    const Rgb plain{corner[0], corner[1], corner[2]};
+    int off = 0;
+    for (int y = p.y - 2; y < p.y + p.h + 2; ++y)
+      for (int x = p.x - 2; x < p.x + p.w + 2; ++x) off += !HasColour(img, x, y, 1, 1, plain);
+    EXPECT_EQ(off, 0) << p.picture;
+  }
+}
+
+TEST_F(Generated, CursorIsABucketWithItsHotSpotAtTheCorner) {
+  std::vector<uint8_t> px;
+  int hotX = -1, hotY = -1;
+  ASSERT_TRUE(DecodeCursor(Load(Assets() / "EditCursor.cur"), &px, &hotX, &hotY));
+  EXPECT_EQ(hotX, 0);
+  EXPECT_EQ(hotY, 0);
+  EXPECT_EQ(px[0], 1) << "the hot spot pixel is visible black";
+  int black = 0, white = 0;
+  for (uint8_t v : px) {
+    black += v == 1;
+    white += v == 2;
+  }
+  EXPECT_GT(white, 60) << "the bucket has a white body";
+  EXPECT_GT(black, 60);
+  EXPECT_EQ(px[31 * 32 + 31] + px[31] + px[31 * 32], 0) << "other corners stay clear";
+}
+
+TEST_F(Generated, IconHasThreeSizesWithTransparentCorners) {
+  std::vector<RgbaImage> icons;
+  ASSERT_TRUE(DecodeIcon(Load(Assets() / "TINTALOIcon.ico"), &icons));
+  ASSERT_EQ(icons.size(), 3u);
+  const int sizes[3] = {16, 32, 48};
+  for (int i = 0; i < 3; ++i) {
+    const RgbaImage& icon = icons[i];
+    EXPECT_EQ(icon.width, sizes[i]);
+    EXPECT_EQ(icon.height, sizes[i]);
+    EXPECT_EQ(icon.rgba[3], 0) << "top-left corner is transparent";
+    const size_t centre = (static_cast<size_t>(icon.height / 2) * icon.width + icon.width / 2) * 4;
+    EXPECT_EQ(icon.rgba[centre + 3], 255) << "centre is opaque";
+  }
 }

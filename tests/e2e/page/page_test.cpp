@@ -1,0 +1,178 @@
+// The page engine inside the real program under Wine: the fill and the
+// clearing on screen must match the engine run natively on the same page
+// file, and the page file written at a page turn must hold exactly that.
+#include <sys/stat.h>
+
+#include <cstring>
+#include <iostream>
+
+#include "harness.h"
+#include "page/load_pages.h"
+#include "shell/app_ids.h"
+
+namespace {
+
+using e2e::Rgb8;
+using e2e::Seconds;
+
+constexpr char kFirstPage[] = "SaveTintalo14/p0003.t14";
+constexpr char kSecondPageLoad[] = "LoadPages::LoadCOL : LoadCOL .\\SaveTintalo14\\p0013.t14";
+constexpr int kColour = 29;  // the colour selected at start
+constexpr int kSeedX = 60;   // in the water of the first page
+constexpr int kSeedY = 250;
+
+class QuietHost : public AnimationHost {
+ public:
+  uint32_t Ticks() override { return ++ticks_; }
+  void Repaint() override {}
+  bool DispatchOneMessage() override { return false; }
+  void PlayWave(int) override {}
+  void PlayWaveLoop(int) override {}
+  void StopWave() override {}
+
+ private:
+  uint32_t ticks_ = 0;
+};
+
+class PageEngineTest : public e2e::ProgramTest {
+ protected:
+  // The first page as the program should show it after the steps done here.
+  bool LoadExpected(LoadPages& page) { return page.LoadCOL(WorkPath(kFirstPage).c_str()) == 1; }
+
+  int Mismatches(const LoadPages& page) {
+    e2e::Image shot = Grab(kPageLeft, kPageTop, kPageWidth, kPageHeight);
+    if (shot.Empty()) return -1;
+    int wrong = 0;
+    for (int y = 0; y < kPageH; ++y)
+      for (int x = 0; x < kPageW; ++x) {
+        const PageRgbQuad& q = page.m_bmp.bmiColors[page.m_lpDib[page.PixelIndex(x, y)]];
+        if (shot.At(kPageLeft + x, kPageTop + y) != Rgb8{q.rgbRed, q.rgbGreen, q.rgbBlue}) ++wrong;
+      }
+    return wrong;
+  }
+  bool Shows(const LoadPages& page, Seconds timeout) {
+    return e2e::WaitUntil([&] { return Mismatches(page) == 0; }, timeout);
+  }
+
+  void StartToColouring(const LoadPages& firstPage) {
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(WaitForMainWindow()) << "the main window never appeared";
+    Key("Return");
+    ASSERT_TRUE(Shows(firstPage, Seconds(30))) << "the first page never appeared";
+  }
+
+  // Presses a key until `logged` appears: a key that arrives while the
+  // input of an animation is being discarded is dropped on purpose.
+  bool PressUntilLogged(const std::string& key, const std::string& logged) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Key(key);
+      if (WaitForLog(logged, Seconds(8))) return true;
+    }
+    return false;
+  }
+
+  // Clicks the seed and waits for the whole area to show the colour; the
+  // time is from the click that started the fill. A click that arrives
+  // before the page screen takes input is clicked again; one that arrives
+  // during the fill is discarded by it, and one after it is refused.
+  double FillOnScreen(const LoadPages& expected) {
+    const PageRgbQuad& q = expected.m_bmp.bmiColors[kColour];
+    const Rgb8 colour{q.rgbRed, q.rgbGreen, q.rgbBlue};
+    e2e::Clock::time_point start;
+    bool started = false;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+      start = e2e::Clock::now();
+      Click(kPageLeft + kSeedX, kPageTop + kSeedY);
+      started = e2e::WaitUntil(
+          [&] { return Pixel(kPageLeft + kSeedX, kPageTop + kSeedY - 1) == colour; }, Seconds(5));
+    }
+    EXPECT_TRUE(started) << "the fill never started";
+    EXPECT_TRUE(Shows(expected, Seconds(60))) << Mismatches(expected) << " pixels differ";
+    return Seconds(e2e::Clock::now() - start).count();
+  }
+
+  // The pixel data of a saved page file.
+  static bool SameImage(const std::string& file, const LoadPages& page) {
+    return file.size() == kSavedPageSize &&
+           std::memcmp(file.data() + kPixelOffset, page.m_lpDib, kPagePixels) == 0;
+  }
+};
+
+TEST_F(PageEngineTest, FillMatchesTheEngineAndIsSavedAtTheTurn) {
+  LoadPages first, filled;
+  ASSERT_TRUE(LoadExpected(first));
+  ASSERT_TRUE(LoadExpected(filled));
+  QuietHost host;
+  filled.FillAt(host, kSeedX, kSeedY, kColour);
+  const long area = std::count(filled.m_lpDib, filled.m_lpDib + kPagePixels, kColour);
+  ASSERT_GT(area, 100000) << "the seed is not in a large area of this page";
+
+  StartToColouring(first);
+  if (HasFatalFailure()) return;
+  const double seconds = FillOnScreen(filled);
+  std::cout << "fill of " << area << " pixels took " << seconds << " s under Wine\n";
+  RecordProperty("fill_seconds", std::to_string(seconds));
+
+  ASSERT_TRUE(PressUntilLogged("Next", kSecondPageLoad)) << Log();
+  const std::string saved = e2e::ReadFile(WorkPath(kFirstPage));
+  ASSERT_EQ(saved.size(), kSavedPageSize);
+  EXPECT_EQ(saved.substr(0, 2), "CE");
+  EXPECT_EQ(saved[6], 0) << "coloured, so not cleared";
+  EXPECT_TRUE(SameImage(saved, filled));
+  EXPECT_FALSE(e2e::FileExists(WorkPath(kFirstPage) + ".tmp"));
+
+  // Back again: the colouring comes from the eight-bit file now.
+  Key("Prior");
+  EXPECT_TRUE(Shows(filled, Seconds(20)));
+}
+
+TEST_F(PageEngineTest, ClearingEmptiesThePageAndItsFlagIsSaved) {
+  LoadPages first, filled, cleared;
+  ASSERT_TRUE(LoadExpected(first));
+  ASSERT_TRUE(LoadExpected(filled));
+  ASSERT_TRUE(LoadExpected(cleared));
+  QuietHost host;
+  filled.FillAt(host, kSeedX, kSeedY, kColour);
+  cleared.FillAt(host, kSeedX, kSeedY, kColour);
+  cleared.ClearPage(host);
+
+  StartToColouring(first);
+  if (HasFatalFailure()) return;
+  FillOnScreen(filled);
+  auto start = e2e::Clock::now();
+  bool shown = false;
+  for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+    Key("c");
+    shown = Shows(cleared, Seconds(20));
+  }
+  ASSERT_TRUE(shown) << Mismatches(cleared) << " pixels differ";
+  std::cout << "clearing took " << Seconds(e2e::Clock::now() - start).count() << " s under Wine\n";
+
+  ASSERT_TRUE(PressUntilLogged("Next", kSecondPageLoad)) << Log();
+  const std::string saved = e2e::ReadFile(WorkPath(kFirstPage));
+  EXPECT_EQ(saved[6], 1) << "the cleared flag";
+  EXPECT_TRUE(SameImage(saved, cleared));
+}
+
+TEST_F(PageEngineTest, ReadOnlyPageFileIsLeftAsItWas) {
+  LoadPages first, filled;
+  ASSERT_TRUE(LoadExpected(first));
+  ASSERT_TRUE(LoadExpected(filled));
+  QuietHost host;
+  filled.FillAt(host, kSeedX, kSeedY, kColour);
+  const std::string before = e2e::ReadFile(WorkPath(kFirstPage));
+  ASSERT_EQ(chmod(WorkPath(kFirstPage).c_str(), 0444), 0);
+
+  StartToColouring(first);
+  if (HasFatalFailure()) return;
+  FillOnScreen(filled);
+  ASSERT_TRUE(PressUntilLogged("Next", kSecondPageLoad)) << Log();
+  EXPECT_NE(
+      Log().find("LoadPages::SaveBMP : .\\SaveTintalo14\\p0003.t14 is read-only, not written"),
+      std::string::npos)
+      << Log();
+  EXPECT_EQ(e2e::ReadFile(WorkPath(kFirstPage)), before);
+  EXPECT_FALSE(e2e::FileExists(WorkPath(kFirstPage) + ".tmp"));
+}
+
+}  // namespace
