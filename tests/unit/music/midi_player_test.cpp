@@ -66,6 +66,8 @@ struct Fixture : ::testing::Test {
   TempDir dir;
   Sim sim;
   CMidiPlayer player{sim};
+  // The player has no destructor of its own; whatever a test left playing goes here.
+  ~Fixture() override { player.Close(); }
 
   // Plays the song and answers the time of the first period.
   uint64_t PlaySong(const Bytes& song, uint32_t period = 1) {
@@ -110,6 +112,7 @@ TEST_F(Sequencer, EventsFallDueAtTheirTicksQuantisedToThePeriod) {
                                                        {up(10), Msg(0x80, 60)},
                                                        {up(25), Msg(0xC3, 7)}};
     EXPECT_EQ(Sent(sim, start), want) << "period " << period;
+    player.Close();
   }
 }
 

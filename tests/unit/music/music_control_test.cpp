@@ -43,6 +43,7 @@ struct Activation : ::testing::Test {
     ASSERT_TRUE(WriteFile(file, Smf(0, 500, {track})));
   }
   void TearDown() override {
+    player.Close();  // the player has no destructor of its own
     std::remove(file.c_str());
     rmdir(directory.c_str());
   }

@@ -44,8 +44,9 @@ TEST_F(LoadTest, OneBitPageIsConvertedToOneBytePerPixel) {
   EXPECT_EQ(h.biBitCount, 8);
   EXPECT_EQ(h.biClrUsed, 0u);
   EXPECT_EQ(h.biSizeImage, 496272u);
-  EXPECT_EQ(page.m_bmfhead.bfOffBits, 1078u);
-  EXPECT_EQ(page.m_bmfhead.bfSize, 497350u);
+  // Copied out: the packed header's 32-bit fields cannot be bound to references.
+  EXPECT_EQ(uint32_t{page.m_bmfhead.bfOffBits}, 1078u);
+  EXPECT_EQ(uint32_t{page.m_bmfhead.bfSize}, 497350u);
   EXPECT_EQ(page.m_bmfhead.bfType, BFTYPE);
   EXPECT_EQ(page.FileBitCount(), 1);
   EXPECT_EQ(page.IsCleared(), 0);
