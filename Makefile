@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 WERROR ?= ON
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all deps native assets cross dist-folder run test unit e2e dist sheet screenshots clean
+.PHONY: all deps native assets cross dist-folder run test unit e2e dist sheet clean
 
 all: deps native assets cross dist-folder
 
@@ -46,6 +46,9 @@ unit: native
 
 test: all
 	@bash scripts/test.sh $(NATIVE) $(JOBS)
+
+e2e: all
+	@cd $(NATIVE) && ctest -L e2e --output-on-failure
 
 dist: all
 	@rm -f $(B)/tintalo14.zip
