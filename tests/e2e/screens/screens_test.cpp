@@ -693,27 +693,41 @@ TEST_F(ScreensTest, Screenshots) {
   save("intro");
   Key("Return");
   ASSERT_TRUE(WaitColouring(m_first, 1, 0, 0));
-  // A few areas in colours of different groups, the smallest areas first.
+  // The largest areas, each in the palette colour nearest to a friendly
+  // target colour, chosen through its tab and swatch as a child would.
   std::vector<int> areas;
-  for (size_t a = 0; a < m_first.areaSize.size(); ++a)
-    if (m_first.areaSize[a] >= 400) areas.push_back(static_cast<int>(a));
+  for (size_t a = 0; a < m_first.areaSize.size(); ++a) areas.push_back(static_cast<int>(a));
   std::sort(areas.begin(), areas.end(),
-            [&](int l, int r) { return m_first.areaSize[l] < m_first.areaSize[r]; });
-  const int choices[][2] = {{2, 3}, {4, 10}, {5, 7}, {6, 2}, {3, 12}, {2, 20}};
+            [&](int l, int r) { return m_first.areaSize[l] > m_first.areaSize[r]; });
+  const Rgb8 targets[] = {{120, 200, 240}, {200, 235, 255}, {255, 160, 40}, {255, 210, 80},
+                          {250, 120, 150}, {110, 200, 90},  {255, 240, 120}, {180, 130, 220},
+                          {240, 100, 60},  {90, 170, 255}};
   PageMap page = m_first;
-  for (size_t i = 0; i < areas.size() && i < std::size(choices); ++i) {
-    const ButtonDef& tab = groupTabs[choices[i][0]];
+  int group = 1, swatch = 0;
+  for (size_t i = 0; i < areas.size() && i < std::size(targets); ++i) {
+    int best = 1;
+    auto distance = [&](int c) {
+      const Rgb8 p = Colour(c);
+      return (p.r - targets[i].r) * (p.r - targets[i].r) +
+             (p.g - targets[i].g) * (p.g - targets[i].g) +
+             (p.b - targets[i].b) * (p.b - targets[i].b);
+    };
+    for (int c = 2; c <= kColourCount; ++c)
+      if (distance(c) < distance(best)) best = c;
+    group = (best - 1) / kSwatchCount;
+    swatch = (best - 1) % kSwatchCount;
+    const ButtonDef& tab = groupTabs[group];
     Click(tab.x + tab.width / 2, tab.y + tab.height / 2);
-    const ButtonDef& s = swatchButtons[choices[i][1]];
+    const ButtonDef& s = swatchButtons[swatch];
     Click(s.x + s.width / 2, s.y + s.height / 2);
     MoveMouse(kPageLeft + 2, kPageTop + 2);
-    ASSERT_TRUE(WaitUntil(
-        [&] { return SwatchMismatches(Grab(), choices[i][0], choices[i][1]) == 0; },
-        Seconds(10)));
-    page = FillArea(page, areas[i], ColourNumberOf(choices[i][0], choices[i][1]));
+    ASSERT_TRUE(WaitUntil([&] { return SwatchMismatches(Grab(), group, swatch) == 0; },
+                          Seconds(10)));
+    page = FillArea(page, areas[i], best);
   }
   MoveMouse(1000, 4);
-  ASSERT_TRUE(WaitUntil([&] { return SwatchMismatches(Grab(), 2, 20) == 0; }, Seconds(10)));
+  ASSERT_TRUE(WaitUntil([&] { return SwatchMismatches(Grab(), group, swatch) == 0; },
+                        Seconds(10)));
   save("colouring");
   const Rect ok = AboutOk();
   Key("i");
