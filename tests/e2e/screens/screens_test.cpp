@@ -281,6 +281,13 @@ TEST_F(ScreensTest, IntroShowsPatternPictureAndOkButton) {
   // The OK button is a child window at (450, 538), 128 by 50.
   const std::string children = Probe({"children"}).out;
   EXPECT_NE(children.find("\t1008\t450 538 128 50"), std::string::npos) << children;
+
+  // The letter keys act only while colouring: I on the intro opens nothing
+  // (it would have opened before Enter's colouring screen).
+  Key("i");
+  Key("Return");
+  ASSERT_TRUE(WaitColouring(m_first, 1, 0, 0));
+  EXPECT_FALSE(MappedWindowAt(kAboutRect).has_value());
 }
 
 class IntroLeaveTest : public ScreensTest, public ::testing::WithParamInterface<const char*> {};
@@ -292,7 +299,14 @@ TEST_P(IntroLeaveTest, StartsColouring) {
     const ButtonDef& ok = commandButtons[kIntroOkRow];
     Click(ok.x + ok.width / 2, ok.y + ok.height / 2);
   } else {
+    // The key shows the button pressed for a moment before the colouring.
+    const ButtonDef& ok = commandButtons[kIntroOkRow];
+    const Bitmap down = Asset("OKButtonDown");
     Key(how);
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] { return Mismatches(Grab(ok.x, ok.y, ok.width, ok.height), down, 0, 0, RectOf(ok)) == 0; },
+        Seconds(5)))
+        << "the OK button never showed its pressed picture";
   }
   // Frame, first page, its title, tab 1 and swatch 0 selected, colours 29-56.
   ASSERT_TRUE(WaitColouring(m_first, 1, 0, 0));
@@ -515,7 +529,17 @@ TEST_F(ScreensTest, AboutBoxOpensCentredAndEscGivesTheFocusBack) {
   EXPECT_LE(std::abs(ok.width - kAboutOk.width), 2);
   EXPECT_LE(std::abs(ok.height - kAboutOk.height), 2);
 
+  // The key shows the Info button pressed, then the box opens.
+  const ButtonDef& info = *FindCommandButton(ID_INFO);
+  const Bitmap infoDown = Asset("InfoBtnDn");
   Key("i");
+  EXPECT_TRUE(e2e::WaitUntil(
+      [&] {
+        return Mismatches(Grab(info.x, info.y, info.width, info.height), infoDown, 0, 0,
+                          RectOf(info)) == 0;
+      },
+      Seconds(5)))
+      << "the Info button never showed its pressed picture";
   ASSERT_TRUE(WaitUntil([&] { return MappedWindowAt(kAboutRect).has_value(); }, Seconds(20)));
   // The face everywhere but on the button, and the button's up picture in
   // as much of it as the button window shows.
