@@ -281,6 +281,13 @@ TEST_F(ScreensTest, IntroShowsPatternPictureAndOkButton) {
   // The OK button is a child window at (450, 538), 128 by 50.
   const std::string children = Probe({"children"}).out;
   EXPECT_NE(children.find("\t1008\t450 538 128 50"), std::string::npos) << children;
+
+  // The letter keys act only while colouring: I on the intro opens nothing
+  // (it would have opened before Enter's colouring screen).
+  Key("i");
+  Key("Return");
+  ASSERT_TRUE(WaitColouring(m_first, 1, 0, 0));
+  EXPECT_FALSE(MappedWindowAt(kAboutRect).has_value());
 }
 
 class IntroLeaveTest : public ScreensTest, public ::testing::WithParamInterface<const char*> {};
@@ -292,7 +299,14 @@ TEST_P(IntroLeaveTest, StartsColouring) {
     const ButtonDef& ok = commandButtons[kIntroOkRow];
     Click(ok.x + ok.width / 2, ok.y + ok.height / 2);
   } else {
+    // The key shows the button pressed for a moment before the colouring.
+    const ButtonDef& ok = commandButtons[kIntroOkRow];
+    const Bitmap down = Asset("OKButtonDown");
     Key(how);
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] { return Mismatches(Grab(ok.x, ok.y, ok.width, ok.height), down, 0, 0, RectOf(ok)) == 0; },
+        Seconds(5)))
+        << "the OK button never showed its pressed picture";
   }
   // Frame, first page, its title, tab 1 and swatch 0 selected, colours 29-56.
   ASSERT_TRUE(WaitColouring(m_first, 1, 0, 0));
@@ -515,7 +529,17 @@ TEST_F(ScreensTest, AboutBoxOpensCentredAndEscGivesTheFocusBack) {
   EXPECT_LE(std::abs(ok.width - kAboutOk.width), 2);
   EXPECT_LE(std::abs(ok.height - kAboutOk.height), 2);
 
+  // The key shows the Info button pressed, then the box opens.
+  const ButtonDef& info = *FindCommandButton(ID_INFO);
+  const Bitmap infoDown = Asset("InfoBtnDn");
   Key("i");
+  EXPECT_TRUE(e2e::WaitUntil(
+      [&] {
+        return Mismatches(Grab(info.x, info.y, info.width, info.height), infoDown, 0, 0,
+                          RectOf(info)) == 0;
+      },
+      Seconds(5)))
+      << "the Info button never showed its pressed picture";
   ASSERT_TRUE(WaitUntil([&] { return MappedWindowAt(kAboutRect).has_value(); }, Seconds(20)));
   // The face everywhere but on the button, and the button's up picture in
   // as much of it as the button window shows.
@@ -693,27 +717,41 @@ TEST_F(ScreensTest, Screenshots) {
   save("intro");
   Key("Return");
   ASSERT_TRUE(WaitColouring(m_first, 1, 0, 0));
-  // A few areas in colours of different groups, the smallest areas first.
+  // The largest areas, each in the palette colour nearest to a friendly
+  // target colour, chosen through its tab and swatch as a child would.
   std::vector<int> areas;
-  for (size_t a = 0; a < m_first.areaSize.size(); ++a)
-    if (m_first.areaSize[a] >= 400) areas.push_back(static_cast<int>(a));
+  for (size_t a = 0; a < m_first.areaSize.size(); ++a) areas.push_back(static_cast<int>(a));
   std::sort(areas.begin(), areas.end(),
-            [&](int l, int r) { return m_first.areaSize[l] < m_first.areaSize[r]; });
-  const int choices[][2] = {{2, 3}, {4, 10}, {5, 7}, {6, 2}, {3, 12}, {2, 20}};
+            [&](int l, int r) { return m_first.areaSize[l] > m_first.areaSize[r]; });
+  const Rgb8 targets[] = {{120, 200, 240}, {200, 235, 255}, {255, 160, 40}, {255, 210, 80},
+                          {250, 120, 150}, {110, 200, 90},  {255, 240, 120}, {180, 130, 220},
+                          {240, 100, 60},  {90, 170, 255}};
   PageMap page = m_first;
-  for (size_t i = 0; i < areas.size() && i < std::size(choices); ++i) {
-    const ButtonDef& tab = groupTabs[choices[i][0]];
+  int group = 1, swatch = 0;
+  for (size_t i = 0; i < areas.size() && i < std::size(targets); ++i) {
+    int best = 1;
+    auto distance = [&](int c) {
+      const Rgb8 p = Colour(c);
+      return (p.r - targets[i].r) * (p.r - targets[i].r) +
+             (p.g - targets[i].g) * (p.g - targets[i].g) +
+             (p.b - targets[i].b) * (p.b - targets[i].b);
+    };
+    for (int c = 2; c <= kColourCount; ++c)
+      if (distance(c) < distance(best)) best = c;
+    group = (best - 1) / kSwatchCount;
+    swatch = (best - 1) % kSwatchCount;
+    const ButtonDef& tab = groupTabs[group];
     Click(tab.x + tab.width / 2, tab.y + tab.height / 2);
-    const ButtonDef& s = swatchButtons[choices[i][1]];
+    const ButtonDef& s = swatchButtons[swatch];
     Click(s.x + s.width / 2, s.y + s.height / 2);
     MoveMouse(kPageLeft + 2, kPageTop + 2);
-    ASSERT_TRUE(WaitUntil(
-        [&] { return SwatchMismatches(Grab(), choices[i][0], choices[i][1]) == 0; },
-        Seconds(10)));
-    page = FillArea(page, areas[i], ColourNumberOf(choices[i][0], choices[i][1]));
+    ASSERT_TRUE(WaitUntil([&] { return SwatchMismatches(Grab(), group, swatch) == 0; },
+                          Seconds(10)));
+    page = FillArea(page, areas[i], best);
   }
   MoveMouse(1000, 4);
-  ASSERT_TRUE(WaitUntil([&] { return SwatchMismatches(Grab(), 2, 20) == 0; }, Seconds(10)));
+  ASSERT_TRUE(WaitUntil([&] { return SwatchMismatches(Grab(), group, swatch) == 0; },
+                        Seconds(10)));
   save("colouring");
   const Rect ok = AboutOk();
   Key("i");
