@@ -174,10 +174,17 @@ class PrintJobTest : public e2e::ProgramTest {
     return std::nullopt;
   }
 
-  // Presses P and waits for the print dialog. Wine gives the dialog the
-  // keyboard itself: Return confirms it, Escape cancels it.
-  bool OpenPrintDialog() {
-    Key("p");
+  // Presses P (or clicks the Print button) and waits for the print dialog.
+  // Wine gives the dialog the keyboard itself: Return confirms it, Escape
+  // cancels it.
+  bool OpenPrintDialog(bool byButton = false) {
+    if (byButton) {
+      const ButtonDef* print = FindCommandButton(ID_PRINT);
+      if (!print) return false;
+      Click(print->x + print->width / 2, print->y + print->height / 2);
+    } else {
+      Key("p");
+    }
     std::optional<e2e::XWindowInfo> dialog;
     if (!e2e::WaitUntil(
             [&] {
@@ -339,7 +346,7 @@ TEST_F(PrintJobTest, ConfirmedDialogPrintsTheCentredPageInLandscape) {
 
 TEST_F(PrintJobTest, EscapeCancelsPrintsNothingAndKeepsTheWindow) {
   StartColouring();
-  ASSERT_TRUE(OpenPrintDialog()) << "P did not open the print dialog";
+  ASSERT_TRUE(OpenPrintDialog(/*byButton=*/true)) << "the Print button did not open the dialog";
   Key("Escape");
   ASSERT_TRUE(DialogGone()) << "Esc did not close the print dialog";
   ASSERT_TRUE(WaitForLog(kJobFailed)) << Log();
@@ -352,9 +359,10 @@ TEST_F(PrintJobTest, EscapeCancelsPrintsNothingAndKeepsTheWindow) {
   EXPECT_NE(state.find("enabled=1"), std::string::npos) << state;
   EXPECT_NE(state.find("foreground=1"), std::string::npos) << state;
 
-  // The main window still has the keyboard: P opens the dialog again, and
-  // this time a sheet comes out. The printer's queue is first in, first
-  // out, so anything the cancelled dialog had sent would have come first.
+  // The main window has the keyboard back, although the button was clicked:
+  // P opens the dialog again, and this time a sheet comes out. The printer's
+  // queue is first in, first out, so anything the cancelled dialog had sent
+  // would have come first.
   ASSERT_TRUE(OpenPrintDialog()) << "P after cancelling did not open the print dialog";
   Key("Return");
   ASSERT_FALSE(WaitForPdf().empty()) << Log();
