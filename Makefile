@@ -62,3 +62,11 @@ sheet: assets
 
 clean:
 	rm -rf $(B)
+
+# The README's pictures, taken by the end-to-end driver from the running
+# program under Wine: intro, colouring screen, about box, ending screen.
+SHOTS ?= docs/screenshots
+screenshots: all
+	@TINTALO_SCREENSHOTS=$(abspath $(SHOTS)) $(B)/bin/tintalo-e2e-screens \
+	  --gtest_filter=ScreensTest.Screenshots --gtest_brief=1
+	@echo "wrote $(SHOTS)/intro.png colouring.png about.png ending.png"
