@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 WERROR ?= ON
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all deps native assets cross dist-folder run test unit e2e dist sheet screenshots clean
+.PHONY: all deps native assets cross dist-folder run test unit e2e dist sheet clean
 
 all: deps native assets cross dist-folder
 
@@ -47,6 +47,9 @@ unit: native
 test: all
 	@bash scripts/test.sh $(NATIVE) $(JOBS)
 
+e2e: all
+	@cd $(NATIVE) && ctest -L e2e --output-on-failure
+
 dist: all
 	@rm -f $(B)/tintalo14.zip
 	@cd $(DIST) && zip -qr $(abspath $(B))/tintalo14.zip .
@@ -59,3 +62,11 @@ sheet: assets
 
 clean:
 	rm -rf $(B)
+
+# The README's pictures, taken by the end-to-end driver from the running
+# program under Wine: intro, colouring screen, about box, ending screen.
+SHOTS ?= docs/screenshots
+screenshots: all
+	@TINTALO_SCREENSHOTS=$(abspath $(SHOTS)) $(B)/bin/tintalo-e2e-screens \
+	  --gtest_filter=ScreensTest.Screenshots --gtest_brief=1
+	@echo "wrote $(SHOTS)/intro.png colouring.png about.png ending.png"

@@ -9,7 +9,7 @@ PKGS=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev fonts-dejavu-core
-  libx11-dev libxtst-dev
+  libx11-dev libxtst-dev libxfixes-dev
   xvfb xdotool x11-utils
   imagemagick poppler-utils
   midicsv mma openttd-openmsx

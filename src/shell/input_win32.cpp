@@ -18,6 +18,11 @@ bool OnPage(int x, int y) {
          y < kPageTop + kPageHeight;
 }
 
+// Blocks the thread and dispatches nothing, like a sleep, but as a wait the
+// window system sees: under Wine only such a wait puts what was drawn (the
+// pressed button) on the screen before the pause ends.
+void PauseThread(DWORD millis) { MsgWaitForMultipleObjects(0, nullptr, FALSE, millis, 0); }
+
 void PutUpCursor(HCURSOR cursor) {
   currentCursor = cursor;
   SetCursor(currentCursor);
@@ -39,7 +44,7 @@ void RepostMousePosition(HWND window) {
 void PressButton(HWND window, int id, DWORD pauseAfter) {
   const ButtonDef* row = FindCommandButton(id);
   if (row && row->window) FlashButton(row->window);
-  if (pauseAfter) Sleep(pauseAfter);
+  if (pauseAfter) PauseThread(pauseAfter);
   PostMessageA(window, WM_COMMAND, static_cast<WPARAM>(id), 0);
 }
 
@@ -62,7 +67,7 @@ void TurnPage(HWND window, void (PageCounter::*step)()) {
 
 void FlashButton(HWND button) {
   SendMessageA(button, BM_SETSTATE, TRUE, 0);
-  Sleep(kFlashMillis);
+  PauseThread(kFlashMillis);
   SendMessageA(button, BM_SETSTATE, FALSE, 0);
 }
 

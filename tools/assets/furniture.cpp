@@ -197,15 +197,19 @@ void DrawTab(Canvas& canvas, int oy, int group, bool selected) {
   cairo_t* cr = canvas.cr();
   cairo_save(cr);
   cairo_translate(cr, 0, oy);
-  const double cx = 30, cy = selected ? 32 : 34, r = selected ? 25 : 23;
+  const double cx = selected ? 29 : 30, cy = selected ? 31 : 34, r = selected ? 24 : 23;
   if (selected) {
-    RoundedRect(cr, 1, 1, 58, 63, 14);
+    // Raised: lifted up and left over a deeper shadow, ringed in gold.
+    RoundedRect(cr, 3, 4, 56, 60, 14);
+    SetColour(cr, Hex(0x203050), 0.3);
+    cairo_fill(cr);
+    RoundedRect(cr, 1, 1, 56, 60, 14);
     SetColour(cr, Hex(0x1F3A7A));
     cairo_fill(cr);
-    RoundedRect(cr, 3.5, 3.5, 53, 58, 12);
+    RoundedRect(cr, 3.5, 3.5, 51, 55, 12);
     SetColour(cr, Hex(0xFFC400));
     cairo_fill(cr);
-    RoundedRect(cr, 7, 7, 46, 51, 9);
+    RoundedRect(cr, 7, 7, 44, 48, 9);
     SetColour(cr, Hex(0xFFFFFF));
     cairo_fill(cr);
   } else {

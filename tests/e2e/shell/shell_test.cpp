@@ -53,6 +53,14 @@ class ShellTest : public e2e::ProgramTest {
         Seconds(20)))
         << "the first page never appeared";
     if (noPage) GTEST_SKIP() << "no page file loads in this build";
+    // Settled: the controls exist and the window is enabled again.
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+          return State().find("enabled=1") != std::string::npos &&
+                 !Probe({"children"}).out.empty();
+        },
+        Seconds(20)))
+        << State();
   }
 
   // Clicks into an empty area of the page and waits until it has the
@@ -70,8 +78,15 @@ class ShellTest : public e2e::ProgramTest {
           break;
         }
     ASSERT_GE(at_x, 0) << "no empty area on the page";
-    Click(at_x, at_y);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return Pixel(at_x, at_y) == colour; }, Seconds(30)))
+    // A click that meets a repaint is thrown away with the queued input, as
+    // it should be; click again until the fill shows (a fill in progress
+    // ignores further clicks, so a second one cannot start another).
+    bool filled = false;
+    for (int attempt = 0; attempt < 5 && !filled; ++attempt) {
+      Click(at_x, at_y);
+      filled = e2e::WaitUntil([&] { return Pixel(at_x, at_y) == colour; }, Seconds(6));
+    }
+    ASSERT_TRUE(filled)
         << "colour " << colourNumber << " " << colour << ": the area at (" << at_x << ", " << at_y << ") did not fill; it shows "
         << Pixel(at_x, at_y);
     // The window is disabled until the fill has ended and its input is flushed.

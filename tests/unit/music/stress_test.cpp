@@ -140,9 +140,13 @@ TEST(MusicStress, WindowThreadAgainstTheEndOfSongRestart) {
   {
     CMidiPlayer player(platform);
     std::mt19937 random(14);
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    // Run until the window thread has done enough work and the song has
+    // restarted itself often enough; a busy machine only makes it take longer.
+    // The deadline is a safety net, not a measurement.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int rounds = 0;
-    while (std::chrono::steady_clock::now() < until) {
+    while ((rounds < 1000 || platform.starts_.load() < 500) &&
+           std::chrono::steady_clock::now() < deadline) {
       switch (random() % 6) {
         case 0:
           player.Open(nullptr);
@@ -168,9 +172,9 @@ TEST(MusicStress, WindowThreadAgainstTheEndOfSongRestart) {
     EXPECT_FALSE(player.TimerRunning());
     EXPECT_EQ(platform.LiveTimers(), 0) << "Close leaves no timer running";
     EXPECT_EQ(platform.periods_.load(), 0) << "every timeBeginPeriod has its timeEndPeriod";
-    EXPECT_GT(rounds, 1000);
+    EXPECT_GE(rounds, 1000);
     // The song really restarted itself many times meanwhile.
-    EXPECT_GT(platform.starts_.load(), rounds / 2);
+    EXPECT_GE(platform.starts_.load(), 500);
     EXPECT_GT(platform.messages_.load(), 1000);
     platform.JoinAll();
   }

@@ -1,0 +1,771 @@
+// The child's screens under Wine, through real X input and screen pixels:
+// the intro, the palette, filling, clearing, page turns and the saved files,
+// the about box, the ending screen, the cursor, and the GDI objects over many
+// page turns. The screen is compared with the very pictures the program
+// embeds and with the page files, through the program's own tables.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "page/load_pages.h"
+#include "page/page_colors.h"
+#include "screens_support.h"
+#include "shell/app_ids.h"
+#include "ui/controls.h"
+#include "ui/dialog_template.h"
+#include "ui/screen_geometry.h"
+
+namespace {
+
+using e2e::Rgb8;
+using e2e::Seconds;
+using screens::Asset;
+using screens::Bitmap;
+using screens::Mismatches;
+using screens::PageMap;
+using screens::Rect;
+
+constexpr char kTestExe[] = "tintalo14-test.exe";
+constexpr Rect kPageRect = {kPageLeft, kPageTop, kPageWidth, kPageHeight};
+constexpr Rect kAboutRect = {332, 204, 360, 360};
+constexpr Rect kAboutOk = {332 + 114, 204 + 296, 128, 50};
+constexpr Rect kEndingQuit = {450, 696, 124, 52};
+
+Rgb8 Colour(int value) { return e2e::FromPage(PageColors[value]); }
+
+// The file name of page `n` in the working folder ("SaveTintalo14/p0003.t14").
+std::string PageFile(int n) {
+  std::string name = PageFileNames[n];
+  const size_t slash = name.find_last_of("\\/");
+  return "SaveTintalo14/" + name.substr(slash + 1);
+}
+
+Rect RectOf(const ButtonDef& d) { return {d.x, d.y, d.width, d.height}; }
+
+class ScreensTest : public e2e::ProgramTest {
+ protected:
+  void SetUp() override {
+    e2e::ProgramTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(m_first.Load(WorkPath(PageFile(0)))) << "cannot read the first page";
+  }
+
+  // --- Starting -------------------------------------------------------------
+
+  void StartToIntro() {
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(WaitForMainWindow()) << "the main window never appeared";
+    ASSERT_TRUE(WaitUntil([&] { return IntroShown(); }, Seconds(20))) << "no intro screen";
+  }
+
+  // The intro left with Enter, and the colouring screen fully drawn.
+  void StartColouring() {
+    StartToIntro();
+    if (HasFatalFailure()) return;
+    Key("Return");
+    ASSERT_TRUE(WaitColouring(m_first, 1, 0, 0)) << "no colouring screen";
+    MoveMouse(kPageLeft + 2, kPageTop + 2);
+  }
+
+  static bool WaitUntil(const std::function<bool()>& condition, Seconds timeout) {
+    return e2e::WaitUntil(condition, timeout);
+  }
+
+  // --- What the screen shows -------------------------------------------------
+
+  bool IntroShown() {
+    const e2e::Image shot = Grab();
+    const Rect picture = {kIntroPicture.x, kIntroPicture.y, kIntroPicture.width,
+                          kIntroPicture.height};
+    const ButtonDef& ok = commandButtons[kIntroOkRow];
+    const Rgb8 pattern = {kPatternRed, kPatternGreen, kPatternBlue};
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x)
+        if (!picture.Contains(x, y) && shot.At(x, y) != pattern) return false;
+    return Mismatches(shot, Asset("IntroScr"), 0, 0, picture, RectOf(ok)) == 0 &&
+           Mismatches(shot, Asset("OKButtonUp"), 0, 0, RectOf(ok)) == 0;
+  }
+
+  // The four border strips where no button covers them.
+  static bool FrameShown(const e2e::Image& shot) {
+    const Bitmap tb = Asset("TopBottomBorder"), lr = Asset("LeftRightBorder");
+    return Mismatches(shot, tb, 0, 0, {0, 0, kScreenWidth, 9}) == 0 &&
+           Mismatches(shot, tb, 0, kBorder + 80, {0, 758, kScreenWidth, 10}) == 0 &&
+           Mismatches(shot, lr, 0, 0, {0, kPageTop, 15, kPageHeight}) == 0 &&
+           Mismatches(shot, lr, kBorder + 79, 0, {1013, kPageTop, 11, kPageHeight}) == 0;
+  }
+
+  // The title plate shows row `row` of "Titles" (its last column lies under
+  // the Down button).
+  static bool TitleShown(const e2e::Image& shot, int row) {
+    return Mismatches(shot, Asset("Titles"), 0, kTitlePlate.height * row,
+                      {kTitlePlate.x, kTitlePlate.y, kTitlePlate.width - 1,
+                       kTitlePlate.height}) == 0;
+  }
+
+  // Pixels of the page area that differ from `page` drawn in PageColors.
+  static int PageMismatches(const e2e::Image& shot, const PageMap& page) {
+    int bad = 0;
+    for (int y = 0; y < kPageHeight; ++y)
+      for (int x = 0; x < kPageWidth; ++x)
+        if (shot.At(kPageLeft + x, kPageTop + y) != Colour(page.ValueAt(x, y))) ++bad;
+    return bad;
+  }
+
+  // Swatch s shows colour 28 g + s + 1, in its selected look when it is the
+  // current swatch, and its centre is that colour of PageColors.
+  static int SwatchMismatches(const e2e::Image& shot, int group, int selected) {
+    int bad = 0;
+    for (int s = 0; s < kSwatchCount; ++s) {
+      const int c = ColourNumberOf(group, s);
+      const ButtonDef& d = swatchButtons[s];
+      const Bitmap picture = Asset("swatch" + std::to_string(100 + c));
+      if (Mismatches(shot, picture, s == selected ? kSwatchSize : 0, 0, RectOf(d)) != 0) ++bad;
+      if (shot.At(d.x + d.width / 2, d.y + d.height / 2) != Colour(c)) ++bad;
+    }
+    return bad;
+  }
+
+  static int TabMismatches(const e2e::Image& shot, int selected) {
+    int bad = 0;
+    for (int g = 0; g < kGroupCount; ++g)
+      bad += Mismatches(shot, Asset("tab" + std::to_string(kGroupTabResourceFirst + g)), 0,
+                        g == selected ? kTabHeight : 0, RectOf(groupTabs[g])) != 0;
+    return bad;
+  }
+
+  static int CommandButtonMismatches(const e2e::Image& shot) {
+    int bad = 0;
+    for (int r = kFirstCommandRow; r <= kLastCommandRow; ++r)
+      bad += Mismatches(shot, Asset(commandButtonPictures[r].up), 0, 0,
+                        RectOf(commandButtons[r])) != 0;
+    return bad;
+  }
+
+  // The whole colouring screen: frame, `page`, title row of page `pageIndex`,
+  // tabs, swatches and command buttons.
+  bool ColouringShown(const PageMap& page, int group, int swatch, int pageIndex) {
+    const e2e::Image shot = Grab();
+    return FrameShown(shot) && PageMismatches(shot, page) == 0 &&
+           TitleShown(shot, PageTitleRows[pageIndex]) && TabMismatches(shot, group) == 0 &&
+           SwatchMismatches(shot, group, swatch) == 0 && CommandButtonMismatches(shot) == 0;
+  }
+
+  bool WaitColouring(const PageMap& page, int group, int swatch, int pageIndex,
+                     Seconds timeout = Seconds(20)) {
+    return WaitUntil([&] { return ColouringShown(page, group, swatch, pageIndex); }, timeout);
+  }
+
+  bool WaitPage(const PageMap& page, Seconds timeout = Seconds(60)) {
+    return WaitUntil([&] { return PageMismatches(Grab(), page) == 0; }, timeout);
+  }
+
+  // `page` with area `a` in colour `c`.
+  static PageMap Filled(PageMap page, int a, int c) {
+    for (size_t i = 0; i < page.value.size(); ++i)
+      if (page.area[i] == a) page.value[i] = c;
+    return page;
+  }
+
+  // Clicks into area `a` of the page shown and waits until it shows colour c.
+  PageMap FillArea(const PageMap& page, int a, int c) {
+    int x = 0, y = 0;
+    EXPECT_TRUE(page.PointIn(a, &x, &y));
+    Click(kPageLeft + x, kPageTop + y);
+    PageMap filled = Filled(page, a, c);
+    EXPECT_TRUE(WaitPage(filled)) << "the area at " << x << "," << y << " was not filled";
+    return filled;
+  }
+
+  // An area of the first page of a middling size: quick to fill, well
+  // away from the outline.
+  int MiddleArea(const PageMap& page, int minSize = 3000) const {
+    int best = -1;
+    for (size_t a = 0; a < page.areaSize.size(); ++a)
+      if (page.areaSize[a] >= minSize &&
+          (best < 0 || page.areaSize[a] < page.areaSize[static_cast<size_t>(best)]))
+        best = static_cast<int>(a);
+    return best;
+  }
+
+  std::optional<e2e::XWindowInfo> MappedWindowAt(const Rect& r) {
+    for (const e2e::XWindowInfo& w : TopLevelWindows())
+      if (w.mapped && w.x == r.x && w.y == r.y && w.width == r.width && w.height == r.height)
+        return w;
+    return std::nullopt;
+  }
+
+  bool EndingShown() {
+    const e2e::Image shot = Grab();
+    return Mismatches(shot, Asset("EndingScrn"), 0, 0, {0, 0, kScreenWidth, kScreenHeight},
+                      kEndingQuit) == 0 &&
+           Mismatches(shot, Asset("QuitBtnUpEnd"), 0, 0, kEndingQuit) == 0;
+  }
+
+  // --- The Windows helper ----------------------------------------------------
+
+  e2e::ProbeResult Helper(const std::vector<std::string>& args, Seconds timeout = Seconds(240)) {
+    e2e::ProbeResult result;
+    const std::string out = WorkPath("../t14screens-stdout.txt");
+    std::remove(out.c_str());
+    std::vector<std::string> argv = {"wine", e2e::CrossBinDir() + "/t14screens.exe"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    e2e::Process p;
+    if (!p.Start(argv, WorkDir(), e2e::WineEnv(x().name()), out,
+                 WorkPath("../t14screens-stderr.txt")))
+      return result;
+    std::optional<int> code = p.Wait(timeout);
+    result.exit_code = code ? *code : -1;
+    result.out = e2e::ReadFile(out);
+    return result;
+  }
+
+  int GdiObjects() {
+    e2e::ProbeResult r = Helper({"gdi", kTestExe});
+    return r.exit_code == 0 ? std::atoi(r.out.c_str()) : -1;
+  }
+
+  bool MainWindowEnabled() {
+    return Probe({"state"}).out.find("enabled=1") != std::string::npos;
+  }
+
+  static size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  }
+
+  // Where the dialog manager puts the about box's OK button: the template
+  // holds table units scaled by 8 / base-x and 16 / base-y, which it maps
+  // back at base-x / 4 and base-y / 8 pixels per unit, rounding. At base
+  // units of 8 by 16 that is (114, 296), 128 by 50 inside the box; Wine's
+  // are often 9 by 16, which puts it a pixel off.
+  Rect AboutOk() {
+    e2e::ProbeResult units = Helper({"baseunits"});
+    int bx = 0, by = 0;
+    EXPECT_EQ(std::sscanf(units.out.c_str(), "%d %d", &bx, &by), 2) << units.out;
+    if (bx <= 0 || by <= 0) return kAboutOk;
+    auto px = [&](int u) { return (u * 8 / bx * bx + 2) / 4; };
+    auto py = [&](int u) { return (u * 16 / by * by + 4) / 8; };
+    const DialogItemDesc& item = dialogItems[DLG_ABOUT][0];
+    const Rect ok = {kAboutRect.x + px(item.x), kAboutRect.y + py(item.y), px(item.cx),
+                     py(item.cy)};
+    std::cout << "base units " << bx << "x" << by << ": about OK at " << ok.x - kAboutRect.x
+              << "," << ok.y - kAboutRect.y << " " << ok.width << "x" << ok.height << "\n";
+    return ok;
+  }
+
+  PageMap m_first;
+};
+
+// --- The intro --------------------------------------------------------------
+
+TEST_F(ScreensTest, IntroShowsPatternPictureAndOkButton) {
+  StartToIntro();
+  // IntroShown compared every pixel; a few explicit corners for the reader.
+  const Rgb8 pattern = {kPatternRed, kPatternGreen, kPatternBlue};
+  EXPECT_EQ(Pixel(0, 0), pattern);
+  EXPECT_EQ(Pixel(1023, 767), pattern);
+  EXPECT_EQ(Pixel(281, 300), pattern);
+  EXPECT_EQ(Pixel(742, 300), pattern);
+  EXPECT_EQ(Pixel(500, 618), pattern);
+  const Bitmap intro = Asset("IntroScr");
+  ASSERT_FALSE(intro.Empty());
+  EXPECT_EQ(Pixel(282, 150), intro.At(0, 0));
+  EXPECT_EQ(Pixel(741, 617), intro.At(459, 467));
+  // The OK button is a child window at (450, 538), 128 by 50.
+  const std::string children = Probe({"children"}).out;
+  EXPECT_NE(children.find("\t1008\t450 538 128 50"), std::string::npos) << children;
+
+  // The letter keys act only while colouring: I on the intro opens nothing
+  // (it would have opened before Enter's colouring screen).
+  Key("i");
+  Key("Return");
+  ASSERT_TRUE(WaitColouring(m_first, 1, 0, 0));
+  EXPECT_FALSE(MappedWindowAt(kAboutRect).has_value());
+}
+
+class IntroLeaveTest : public ScreensTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(IntroLeaveTest, StartsColouring) {
+  StartToIntro();
+  const std::string how = GetParam();
+  if (how == "click") {
+    const ButtonDef& ok = commandButtons[kIntroOkRow];
+    Click(ok.x + ok.width / 2, ok.y + ok.height / 2);
+  } else {
+    // The key shows the button pressed for a moment before the colouring.
+    const ButtonDef& ok = commandButtons[kIntroOkRow];
+    const Bitmap down = Asset("OKButtonDown");
+    Key(how);
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] { return Mismatches(Grab(ok.x, ok.y, ok.width, ok.height), down, 0, 0, RectOf(ok)) == 0; },
+        Seconds(5)))
+        << "the OK button never showed its pressed picture";
+  }
+  // Frame, first page, its title, tab 1 and swatch 0 selected, colours 29-56.
+  ASSERT_TRUE(WaitColouring(m_first, 1, 0, 0));
+  // The intro button went with the intro.
+  const std::string children = Probe({"children"}).out;
+  EXPECT_EQ(children.find("\t1008\t"), std::string::npos) << children;
+  EXPECT_EQ(Count(children, "Button\t"), 6u + 8u + 28u) << children;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, IntroLeaveTest, ::testing::Values("space", "Return", "click"));
+
+// --- The palette ------------------------------------------------------------
+
+TEST_F(ScreensTest, TabsSwitchTheSwatchColours) {
+  StartColouring();
+  struct Step {
+    int group;
+    int swatchClicked;  // -1: keep the swatch
+  } steps[] = {{0, -1}, {7, -1}, {7, 27}, {3, 5}};
+  int swatch = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << "group " << step.group);
+    const ButtonDef& tab = groupTabs[step.group];
+    Click(tab.x + tab.width / 2, tab.y + tab.height / 2);
+    if (step.swatchClicked >= 0) {
+      ASSERT_TRUE(WaitUntil([&] { return TabMismatches(Grab(), step.group) == 0; }, Seconds(10)));
+      const ButtonDef& s = swatchButtons[step.swatchClicked];
+      Click(s.x + s.width / 2, s.y + s.height / 2);
+      swatch = step.swatchClicked;
+    }
+    MoveMouse(kPageLeft + 2, kPageTop + 2);  // the main window takes the focus back
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          const e2e::Image shot = Grab();
+          return TabMismatches(shot, step.group) == 0 &&
+                 SwatchMismatches(shot, step.group, swatch) == 0;
+        },
+        Seconds(10)));
+  }
+  // The last choice, group 3 swatch 5, is what a fill paints with.
+  const int a = MiddleArea(m_first);
+  FillArea(m_first, a, ColourNumberOf(3, 5));
+}
+
+// --- Filling ----------------------------------------------------------------
+
+TEST_F(ScreensTest, FillColoursTheAreaAndOutlineClicksChangeNothing) {
+  StartColouring();
+  const int a = MiddleArea(m_first);
+  ASSERT_GE(a, 0);
+  const PageMap filled = FillArea(m_first, a, 29);
+  // The rest of the screen was not touched by the fill.
+  EXPECT_TRUE(FrameShown(Grab()));
+
+  int ox = 0, oy = 0;
+  ASSERT_TRUE(m_first.OutlinePoint(&ox, &oy));
+  const std::string refusal = "LoadPages::IsPointOnDIBFillLocation NOT x " + std::to_string(ox) +
+                              " y " + std::to_string(oy);
+  Click(kPageLeft + ox, kPageTop + oy);
+  ASSERT_TRUE(WaitForLog(refusal)) << Log();
+  // A click into the area that already has the colour is refused as well.
+  int ax = 0, ay = 0;
+  filled.PointIn(a, &ax, &ay);
+  Click(kPageLeft + ax, kPageTop + ay);
+  ASSERT_TRUE(WaitForLog("LoadPages::IsPointOnDIBFillLocation NOT x " + std::to_string(ax)));
+  EXPECT_EQ(PageMismatches(Grab(), filled), 0);
+  EXPECT_TRUE(MainWindowEnabled());
+}
+
+TEST_F(ScreensTest, InputDuringALongFillIsDiscarded) {
+  StartColouring();
+  const int big = m_first.LargestArea();
+  const int other = MiddleArea(m_first);
+  ASSERT_NE(big, other);
+  int bx = 0, by = 0, ox = 0, oy = 0;
+  ASSERT_TRUE(m_first.PointIn(big, &bx, &by));
+  ASSERT_TRUE(m_first.PointIn(other, &ox, &oy));
+  const std::string savedBefore = screens::Bytes(WorkPath(PageFile(0)));
+
+  const PageMap filled = Filled(m_first, big, 29);
+  Click(kPageLeft + bx, kPageTop + by);
+  // Once the fill is under way (the seed's surroundings coloured), press
+  // Clear, Page Down and Info and click the other area; the fill must still
+  // be running after the X server has taken all of that.
+  ASSERT_TRUE(e2e::WaitUntil(
+      [&] { return Pixel(kPageLeft + bx, kPageTop + by) == Colour(29); }, Seconds(30)));
+  Key("c");
+  Key("Next");
+  Key("i");
+  Click(kPageLeft + ox, kPageTop + oy);
+  MoveMouse(kPageLeft + 2, kPageTop + 2);
+  const int unfilled = PageMismatches(Grab(), filled);
+
+
+  ASSERT_TRUE(WaitPage(filled, Seconds(180))) << "the long fill did not finish";
+  ASSERT_TRUE(WaitUntil([&] { return MainWindowEnabled(); }, Seconds(20)));
+  // Something typed now arrives: the about box opens. Had the keys above
+  // survived, the page would have turned or cleared before it.
+  Key("i");
+  ASSERT_TRUE(WaitUntil([&] { return MappedWindowAt(kAboutRect).has_value(); }, Seconds(20)));
+  Key("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return !MappedWindowAt(kAboutRect); }, Seconds(20)));
+  EXPECT_TRUE(WaitUntil([&] { return PageMismatches(Grab(), filled) == 0; }, Seconds(10)));
+  EXPECT_TRUE(TitleShown(Grab(), PageTitleRows[0]));
+  EXPECT_EQ(screens::Bytes(WorkPath(PageFile(0))), savedBefore) << "the page was turned";
+  EXPECT_GT(unfilled, 0) << "the fill was over before the input was given";
+}
+
+// --- Clearing ---------------------------------------------------------------
+
+TEST_F(ScreensTest, ClearEmptiesThePageOnceAndAgainAfterAFill) {
+  StartColouring();
+  const int a = MiddleArea(m_first);
+  FillArea(m_first, a, 29);
+  Key("c");
+  // Every non-outline pixel back to the empty grey (the first page is blank).
+  ASSERT_TRUE(WaitPage(m_first)) << "the page was not cleared";
+  EXPECT_EQ(Colour(kEmptyValue), (Rgb8{239, 239, 239}));
+  ASSERT_TRUE(WaitUntil([&] { return MainWindowEnabled(); }, Seconds(20)));
+
+  // A second Clear finds the page blank and does not even disable the window
+  // for an animation.
+  const e2e::Image before = Grab();
+  Key("c");
+  EXPECT_TRUE(MainWindowEnabled());
+  EXPECT_TRUE(MainWindowEnabled());
+  const e2e::Image after = Grab();
+  EXPECT_EQ(PageMismatches(after, m_first), 0);
+  EXPECT_TRUE(before.pixels == after.pixels);
+
+  // After a fill, Clear works again.
+  FillArea(m_first, a, 29);
+  Key("c");
+  EXPECT_TRUE(WaitPage(m_first));
+}
+
+// --- Page turns, saving, quitting --------------------------------------------
+
+TEST_F(ScreensTest, PageTurnsSaveTheColouringAndQuitKeepsIt) {
+  StartColouring();
+  const int a = MiddleArea(m_first);
+  int px = 0, py = 0;
+  ASSERT_TRUE(m_first.PointIn(a, &px, &py));
+  const PageMap filled = FillArea(m_first, a, 29);
+
+  PageMap second;
+  ASSERT_TRUE(second.Load(WorkPath(PageFile(1))));
+  Key("Next");
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const e2e::Image shot = Grab();
+        return TitleShown(shot, PageTitleRows[1]) && PageMismatches(shot, second) == 0;
+      },
+      Seconds(20)));
+  // The page left was written whole, with the colour at the clicked spot.
+  const std::string saved = screens::Bytes(WorkPath(PageFile(0)));
+  EXPECT_EQ(saved.size(), 497350u);
+  PageMap reread;
+  ASSERT_TRUE(reread.Load(WorkPath(PageFile(0))));
+  EXPECT_EQ(reread.ValueAt(px, py), 29);
+  EXPECT_EQ(reread.value, filled.value);
+
+  Key("Prior");
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const e2e::Image shot = Grab();
+        return TitleShown(shot, PageTitleRows[0]) && PageMismatches(shot, filled) == 0;
+      },
+      Seconds(20)));
+
+  // Q: saved again, then the ending screen, which Esc does not leave.
+  Key("q");
+  ASSERT_TRUE(WaitUntil([&] { return EndingShown(); }, Seconds(20)));
+  ASSERT_TRUE(reread.Load(WorkPath(PageFile(0))));
+  EXPECT_EQ(reread.ValueAt(px, py), 29);
+  Key("Escape");
+  EXPECT_TRUE(Probe({"state"}).out.find("found=1") != std::string::npos);
+  EXPECT_TRUE(EndingShown());
+  Key("Return");
+  std::optional<int> code = WaitExit();
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+  EXPECT_EQ(*code, 0);
+
+  // The next start shows the colouring.
+  ASSERT_TRUE(StartProgram());
+  ASSERT_TRUE(WaitForMainWindow());
+  ASSERT_TRUE(WaitUntil([&] { return IntroShown(); }, Seconds(20)));
+  Key("space");
+  EXPECT_TRUE(WaitColouring(filled, 1, 0, 0));
+}
+
+TEST_F(ScreensTest, AltF4ShowsTheEndingAndSavesNothing) {
+  StartColouring();
+  FillArea(m_first, MiddleArea(m_first), 29);
+  const std::string original = screens::Bytes(WorkPath(PageFile(0)));
+  Key("F4", {"Alt_L"});
+  ASSERT_TRUE(WaitUntil([&] { return EndingShown(); }, Seconds(20)));
+  // The ending dialog covers the screen; Esc and Alt+F4 do not leave it.
+  EXPECT_TRUE(MappedWindowAt({0, 0, kScreenWidth, kScreenHeight}).has_value());
+  Key("Escape");
+  Key("F4", {"Alt_L"});
+  EXPECT_TRUE(Probe({"state"}).out.find("found=1") != std::string::npos);
+  EXPECT_TRUE(EndingShown());
+  const ButtonDef quit = {nullptr, 1, kEndingQuit.x, kEndingQuit.y, kEndingQuit.width,
+                          kEndingQuit.height};
+  Click(quit.x + quit.width / 2, quit.y + quit.height / 2);
+  std::optional<int> code = WaitExit();
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+  EXPECT_EQ(*code, 0);
+  EXPECT_EQ(screens::Bytes(WorkPath(PageFile(0))), original) << "Alt+F4 saved the page";
+}
+
+// --- The about box ----------------------------------------------------------
+
+TEST_F(ScreensTest, AboutBoxOpensCentredAndEscGivesTheFocusBack) {
+  StartColouring();
+  const Rect ok = AboutOk();
+  EXPECT_LE(std::abs(ok.x - kAboutOk.x), 2);
+  EXPECT_LE(std::abs(ok.y - kAboutOk.y), 2);
+  EXPECT_LE(std::abs(ok.width - kAboutOk.width), 2);
+  EXPECT_LE(std::abs(ok.height - kAboutOk.height), 2);
+
+  // The key shows the Info button pressed, then the box opens.
+  const ButtonDef& info = *FindCommandButton(ID_INFO);
+  const Bitmap infoDown = Asset("InfoBtnDn");
+  Key("i");
+  EXPECT_TRUE(e2e::WaitUntil(
+      [&] {
+        return Mismatches(Grab(info.x, info.y, info.width, info.height), infoDown, 0, 0,
+                          RectOf(info)) == 0;
+      },
+      Seconds(5)))
+      << "the Info button never showed its pressed picture";
+  ASSERT_TRUE(WaitUntil([&] { return MappedWindowAt(kAboutRect).has_value(); }, Seconds(20)));
+  // The face everywhere but on the button, and the button's up picture in
+  // as much of it as the button window shows.
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const e2e::Image shot = Grab();
+        return Mismatches(shot, Asset("AboutTextFrame"), 0, 0, kAboutRect, ok) == 0 &&
+               Mismatches(shot, Asset("OKButtonUp"), 0, 0, ok) == 0;
+      },
+      Seconds(10)));
+  Key("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return !MappedWindowAt(kAboutRect); }, Seconds(20)));
+  EXPECT_TRUE(WaitColouring(m_first, 1, 0, 0));
+  // The keyboard is the main window's again: Page Down turns the page.
+  PageMap second;
+  ASSERT_TRUE(second.Load(WorkPath(PageFile(1))));
+  Key("Next");
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const e2e::Image shot = Grab();
+        return TitleShown(shot, PageTitleRows[1]) && PageMismatches(shot, second) == 0;
+      },
+      Seconds(20)));
+
+  // Its OK button ends it too.
+  Key("i");
+  ASSERT_TRUE(WaitUntil([&] { return MappedWindowAt(kAboutRect).has_value(); }, Seconds(20)));
+  Click(ok.x + ok.width / 2, ok.y + ok.height / 2);
+  EXPECT_TRUE(WaitUntil([&] { return !MappedWindowAt(kAboutRect); }, Seconds(20)));
+}
+
+// --- The cursor -------------------------------------------------------------
+
+using screens::CursorImage;
+
+class CursorTest : public ScreensTest {
+ protected:
+  bool Readable() { return screens::CursorReadable(x().display()); }
+  CursorImage Current() { return screens::CurrentCursor(x().display()); }
+  // Moves there and waits for the cursor to become `want`.
+  bool CursorAt(int px, int py, const CursorImage& want) {
+    MoveMouse(px, py);
+    return WaitUntil([&] { return Current() == want; }, Seconds(10));
+  }
+};
+
+TEST_F(CursorTest, PaintBucketOverThePageArrowOutside) {
+  StartColouring();
+  if (!Readable()) GTEST_SKIP() << "the X server does not give the cursor image";
+  // References: the middle of the page and the top border.
+  MoveMouse(500, 380);
+  ASSERT_TRUE(WaitUntil([&] { return Current().width > 0; }, Seconds(10)));
+  MoveMouse(1000, 4);
+  MoveMouse(500, 380);
+  CursorImage bucket;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        bucket = Current();
+        return bucket.xhot == 0 && bucket.yhot == 0 && bucket.width == 32;
+      },
+      Seconds(10)))
+      << "no paint bucket with its hot spot at the top left";
+  MoveMouse(1000, 4);
+  CursorImage arrow;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        arrow = Current();
+        return !(arrow == bucket);
+      },
+      Seconds(10)))
+      << "the cursor over the frame is the paint bucket";
+
+  struct Probe {
+    int x, y;
+    bool onPage;
+  } probes[] = {{933, 380, true}, {934, 380, false}, {500, 677, true}, {500, 678, false},
+                {90, 380, true},  {89, 380, false},  {500, 90, true},  {500, 89, false}};
+  for (const Probe& p : probes) {
+    EXPECT_TRUE(CursorAt(p.x, p.y, p.onPage ? bucket : arrow)) << p.x << "," << p.y;
+  }
+}
+
+// --- GDI objects over many page turns and repaints -----------------------------
+
+TEST_F(ScreensTest, GdiObjectCountStaysFlat) {
+  StartColouring();
+  FillArea(m_first, MiddleArea(m_first), 29);
+  ASSERT_GT(GdiObjects(), 0) << "cannot read the program's GDI objects";
+  // Two rounds of the six pages and a few repaints first, so whatever the
+  // system caches on first use is there before the count is taken.
+  ASSERT_EQ(Helper({"command", std::to_string(ID_PAGE_DOWN), "12"}).exit_code, 0);
+  ASSERT_EQ(Helper({"repaint", "5"}).exit_code, 0);
+  const int before = GdiObjects();
+  const size_t loadsBefore = Count(Log(), "LoadPages::LoadCOL : LoadCOL");
+
+  ASSERT_EQ(Helper({"command", std::to_string(ID_PAGE_DOWN), "300"}).exit_code, 0);
+  ASSERT_EQ(Helper({"repaint", "100"}).exit_code, 0);
+  const int after = GdiObjects();
+  std::cout << "GDI objects after warm-up " << before << ", after 300 page turns and 100 repaints "
+            << after << "\n";
+  EXPECT_EQ(after, before);
+  // The turns really happened: 300 more page loads, and 312 turns leave the
+  // first page on screen again.
+  EXPECT_GE(Count(Log(), "LoadPages::LoadCOL : LoadCOL") - loadsBefore, 300u);
+  EXPECT_TRUE(WaitUntil([&] { return TitleShown(Grab(), PageTitleRows[0]); }, Seconds(10)));
+}
+
+// --- Timing of the long animations --------------------------------------------
+
+// Not a pass/fail on speed: reports how long a whole-page fill and a clear
+// take from the click to their final frame, against their designed time.
+TEST_F(ScreensTest, FillAndClearTiming) {
+  StartColouring();
+  // The tick step seen by a process that only reads the count, and by one
+  // that checks its message queue at every read as the animations do.
+  e2e::ProbeResult tick = Helper({"tickstep"});
+  e2e::ProbeResult busyTick = Helper({"tickstep", "busy"});
+  ASSERT_EQ(tick.exit_code, 0);
+  ASSERT_EQ(busyTick.exit_code, 0);
+  const double step = std::atof(tick.out.c_str());
+  const double busyStep = std::atof(busyTick.out.c_str());
+  ASSERT_GT(step, 0.0);
+  ASSERT_GT(busyStep, 0.0);
+
+  const int big = m_first.LargestArea();
+  int bx = 0, by = 0;
+  ASSERT_TRUE(m_first.PointIn(big, &bx, &by));
+  const PageMap filled = Filled(m_first, big, 29);
+  const auto t0 = e2e::Clock::now();
+  Click(kPageLeft + bx, kPageTop + by);
+  ASSERT_TRUE(WaitPage(filled, Seconds(240)));
+  const double fillSeconds = Seconds(e2e::Clock::now() - t0).count();
+  const int points = m_first.areaSize[static_cast<size_t>(big)] + 1;
+  const int fillFrames = points / (kFillFrameBatch + 1) + 1;
+  ASSERT_TRUE(WaitUntil([&] { return MainWindowEnabled(); }, Seconds(20)));
+
+  const auto t1 = e2e::Clock::now();
+  Key("c");
+  ASSERT_TRUE(WaitPage(m_first, Seconds(240)));
+  const double clearSeconds = Seconds(e2e::Clock::now() - t1).count();
+  const int clearFrames = 120;
+
+  const double fillDesigned = fillFrames * step / 1000.0;
+  const double clearDesigned = clearFrames * step / 1000.0;
+  const double fillBusy = fillFrames * busyStep / 1000.0;
+  const double clearBusy = clearFrames * busyStep / 1000.0;
+  std::printf(
+      "timing: tick step %.2f ms idle, %.2f ms while checking messages\n"
+      "timing: fill of %d pixels: %.2f s for %d frames; designed %.2f s (ratio %.2f), "
+      "%.2f s at the busy step (ratio %.2f)\n"
+      "timing: clear: %.2f s for %d frames; designed %.2f s (ratio %.2f), "
+      "%.2f s at the busy step (ratio %.2f)\n",
+      step, busyStep, points - 1, fillSeconds, fillFrames, fillDesigned,
+      fillSeconds / fillDesigned, fillBusy, fillSeconds / fillBusy, clearSeconds, clearFrames,
+      clearDesigned, clearSeconds / clearDesigned, clearBusy, clearSeconds / clearBusy);
+  RecordProperty("fill_ratio", std::to_string(fillSeconds / fillDesigned));
+  RecordProperty("clear_ratio", std::to_string(clearSeconds / clearDesigned));
+}
+
+// --- README screenshots ---------------------------------------------------------
+
+// Runs only for `make screenshots`, which names the folder to write to.
+TEST_F(ScreensTest, Screenshots) {
+  const char* dir = std::getenv("TINTALO_SCREENSHOTS");
+  if (!dir || !*dir) GTEST_SKIP() << "TINTALO_SCREENSHOTS not set";
+  std::filesystem::create_directories(dir);
+  auto save = [&](const std::string& name) {
+    const std::string raw = WorkPath("../" + name + ".png");
+    ASSERT_TRUE(Grab().SavePng(raw));
+    const std::string cmd = "convert '" + raw + "' -strip -define png:compression-level=9 '" +
+                            std::string(dir) + "/" + name + ".png'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  };
+  StartToIntro();
+  save("intro");
+  Key("Return");
+  ASSERT_TRUE(WaitColouring(m_first, 1, 0, 0));
+  // The largest areas, each in the palette colour nearest to a friendly
+  // target colour, chosen through its tab and swatch as a child would.
+  std::vector<int> areas;
+  for (size_t a = 0; a < m_first.areaSize.size(); ++a) areas.push_back(static_cast<int>(a));
+  std::sort(areas.begin(), areas.end(),
+            [&](int l, int r) { return m_first.areaSize[l] > m_first.areaSize[r]; });
+  const Rgb8 targets[] = {{120, 200, 240}, {200, 235, 255}, {255, 160, 40}, {255, 210, 80},
+                          {250, 120, 150}, {110, 200, 90},  {255, 240, 120}, {180, 130, 220},
+                          {240, 100, 60},  {90, 170, 255}};
+  PageMap page = m_first;
+  int group = 1, swatch = 0;
+  for (size_t i = 0; i < areas.size() && i < std::size(targets); ++i) {
+    int best = 1;
+    auto distance = [&](int c) {
+      const Rgb8 p = Colour(c);
+      return (p.r - targets[i].r) * (p.r - targets[i].r) +
+             (p.g - targets[i].g) * (p.g - targets[i].g) +
+             (p.b - targets[i].b) * (p.b - targets[i].b);
+    };
+    for (int c = 2; c <= kColourCount; ++c)
+      if (distance(c) < distance(best)) best = c;
+    group = (best - 1) / kSwatchCount;
+    swatch = (best - 1) % kSwatchCount;
+    const ButtonDef& tab = groupTabs[group];
+    Click(tab.x + tab.width / 2, tab.y + tab.height / 2);
+    const ButtonDef& s = swatchButtons[swatch];
+    Click(s.x + s.width / 2, s.y + s.height / 2);
+    MoveMouse(kPageLeft + 2, kPageTop + 2);
+    ASSERT_TRUE(WaitUntil([&] { return SwatchMismatches(Grab(), group, swatch) == 0; },
+                          Seconds(10)));
+    page = FillArea(page, areas[i], best);
+  }
+  MoveMouse(1000, 4);
+  ASSERT_TRUE(WaitUntil([&] { return SwatchMismatches(Grab(), group, swatch) == 0; },
+                        Seconds(10)));
+  save("colouring");
+  const Rect ok = AboutOk();
+  Key("i");
+  ASSERT_TRUE(WaitUntil(
+      [&] { return Mismatches(Grab(), Asset("AboutTextFrame"), 0, 0, kAboutRect, ok) == 0; },
+      Seconds(20)));
+  save("about");
+  Key("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return !MappedWindowAt(kAboutRect); }, Seconds(20)));
+  Key("q");
+  ASSERT_TRUE(WaitUntil([&] { return EndingShown(); }, Seconds(20)));
+  save("ending");
+  Key("Return");
+  EXPECT_EQ(WaitExit().value_or(-1), 0);
+}
+
+}  // namespace
