@@ -3,14 +3,10 @@
 #include <iterator>
 
 ButtonDef commandButtons[] = {
-    {nullptr, ID_INTRO_OK, 450, 538, 128, 50},
-    {nullptr, ID_QUIT, 13, 20, 128, 50},
-    {nullptr, ID_PRINT, 447, 15, 64, 60},
-    {nullptr, ID_CLEAR, 513, 15, 64, 60},
-    {nullptr, ID_INFO, 885, 20, 128, 50},
-    {nullptr, ID_PAGE_UP, 350, 694, 64, 60},
-    {nullptr, ID_PAGE_DOWN, 609, 694, 64, 60},
-    {nullptr, 0, 0, 0, 0, 0},
+    {nullptr, ID_INTRO_OK, 450, 538, 128, 50}, {nullptr, ID_QUIT, 13, 20, 128, 50},
+    {nullptr, ID_PRINT, 447, 15, 64, 60},      {nullptr, ID_CLEAR, 513, 15, 64, 60},
+    {nullptr, ID_INFO, 885, 20, 128, 50},      {nullptr, ID_PAGE_UP, 350, 694, 64, 60},
+    {nullptr, ID_PAGE_DOWN, 609, 694, 64, 60}, {nullptr, 0, 0, 0, 0, 0},
 };
 
 const ButtonPictures commandButtonPictures[] = {
@@ -29,7 +25,8 @@ ButtonDef groupTabs[] = {
 
 // A U around the page on a pitch of 65: down the left, along the bottom on
 // both sides of Up, title and Down, and up the right.
-#define SWATCH(id, x, y) {nullptr, id, x, y, kSwatchSize, kSwatchSize}
+#define SWATCH(id, x, y) \
+  { nullptr, id, x, y, kSwatchSize, kSwatchSize }
 ButtonDef swatchButtons[] = {
     SWATCH(2008, 15, 109),  SWATCH(2009, 15, 174),  SWATCH(2010, 15, 239),  SWATCH(2011, 15, 304),
     SWATCH(2012, 15, 369),  SWATCH(2013, 15, 434),  SWATCH(2014, 15, 499),  SWATCH(2015, 15, 564),

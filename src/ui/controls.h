@@ -24,18 +24,18 @@ constexpr int kSwatchCount = 28;
 constexpr int kColourCount = kGroupCount * kSwatchCount;  // 224
 
 constexpr int kButtonBitmapSlots = ID_PAGE_DOWN - ID_QUIT + 1;  // slot = id - 1001
-constexpr int kGroupTabResourceFirst = 91;                       // resource 91 + group
-constexpr int kSwatchResourceFirst = 101;                        // resource 101 + slot
+constexpr int kGroupTabResourceFirst = 91;                      // resource 91 + group
+constexpr int kSwatchResourceFirst = 101;                       // resource 101 + slot
 
 constexpr int kTabWidth = 60;
-constexpr int kTabHeight = 65;  // the picture is twice as high: normal over selected
+constexpr int kTabHeight = 65;   // the picture is twice as high: normal over selected
 constexpr int kSwatchSize = 64;  // the picture is twice as wide: normal beside selected
 
 // Declared without bounds so the definitions take their sizes from their rows
 // and the static_asserts beside them catch a missing or extra row.
-extern ButtonDef commandButtons[];    // kCommandButtonRows rows
-extern ButtonDef groupTabs[];         // kGroupCount rows
-extern ButtonDef swatchButtons[];     // kSwatchCount rows
+extern ButtonDef commandButtons[];  // kCommandButtonRows rows
+extern ButtonDef groupTabs[];       // kGroupCount rows
+extern ButtonDef swatchButtons[];   // kSwatchCount rows
 
 // Resource names of a command button's up and pressed pictures, by row
 // (null for the spare row).

@@ -14,10 +14,9 @@ HBITMAP LoadPicture(LPCSTR name) {
 }
 
 void CreateButton(HWND parent, ButtonDef& row) {
-  row.window = CreateWindowExA(0, "button", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, row.x, row.y,
-                               row.width, row.height, parent,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), appInstance,
-                               nullptr);
+  row.window = CreateWindowExA(
+      0, "button", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, row.x, row.y, row.width, row.height,
+      parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), appInstance, nullptr);
 }
 
 void CreateGroupTabs(HWND window) {

@@ -103,8 +103,7 @@ uint8_t* WriteDialogTemplate(uint8_t* block, DialogKind kind, int baseUnitX, int
   for (const DialogItemDesc* item = dialogItems[kind]; item->className; ++item) {
     p = WriteDialogItem(p, Scale(item->x, 8, baseUnitX), Scale(item->y, 16, baseUnitY),
                         Scale(item->cx, 8, baseUnitX), Scale(item->cy, 16, baseUnitY),
-                        static_cast<uint16_t>(item->id), item->style, item->className,
-                        item->text);
+                        static_cast<uint16_t>(item->id), item->style, item->className, item->text);
     Put16(block + kItemCountOffset, ++count);
   }
   return p;

@@ -36,7 +36,7 @@ struct DialogItemDesc {
   const char16_t* text;
 };
 
-extern const DialogDesc dialogDescs[];           // kDialogKinds entries
+extern const DialogDesc dialogDescs[];             // kDialogKinds entries
 extern const DialogItemDesc* const dialogItems[];  // kDialogKinds lists
 
 // The template block: fixed, zero-filled.

@@ -31,7 +31,8 @@ CIntroScreen::CIntroScreen(HDC dc)
     HGDIOBJ previous = SelectObject(memory, m_strip);
     if (!old) old = previous;
   }
-  for (int y = kStripColumnTop; y <= kStripRowY; y += kTileSize) Tile(back, kStripColumnX, y, memory);
+  for (int y = kStripColumnTop; y <= kStripRowY; y += kTileSize)
+    Tile(back, kStripColumnX, y, memory);
   for (int x = kStripRowLeft; x <= kStripColumnX; x += kTileSize) Tile(back, x, kStripRowY, memory);
 
   DrawPicture(back, {kIntroPicture.x, kIntroPicture.y});

@@ -20,9 +20,11 @@ constexpr int kTopBottomWidth = kScreenWidth, kTopBottomHeight = 2 * kBorder;
 constexpr int kLeftRightWidth = 2 * kBorder, kLeftRightHeight = kPageHeight;
 
 constexpr BorderPiece kTopBorder = {0, 0, {0, 0, kScreenWidth, kBorder}};
-constexpr BorderPiece kBottomBorder = {0, kBorder, {0, kPageTop + kPageHeight, kScreenWidth, kBorder}};
+constexpr BorderPiece kBottomBorder = {
+    0, kBorder, {0, kPageTop + kPageHeight, kScreenWidth, kBorder}};
 constexpr BorderPiece kLeftBorder = {0, 0, {0, kPageTop, kBorder, kPageHeight}};
-constexpr BorderPiece kRightBorder = {kBorder, 0, {kPageLeft + kPageWidth, kPageTop, kBorder, kPageHeight}};
+constexpr BorderPiece kRightBorder = {
+    kBorder, 0, {kPageLeft + kPageWidth, kPageTop, kBorder, kPageHeight}};
 
 static_assert(kPageLeft == kBorder && kPageTop == kBorder);
 static_assert(kPageLeft + kPageWidth + kBorder == kScreenWidth);
@@ -40,10 +42,10 @@ constexpr int kTileColumns = kScreenWidth / kTileSize;  // 128
 constexpr int kTileRows = kScreenHeight / kTileSize;    // 96
 static_assert(kTileColumns * kTileRows == 12288);
 constexpr ScreenRect kIntroPicture = {282, 150, 460, 468};
-constexpr int kStripColumnX = kIntroPicture.x + kIntroPicture.width;   // 742
-constexpr int kStripColumnTop = kIntroPicture.y + kTileSize;           // 158
-constexpr int kStripRowY = kIntroPicture.y + kIntroPicture.height;     // 618
-constexpr int kStripRowLeft = kIntroPicture.x + kTileSize;             // 290
+constexpr int kStripColumnX = kIntroPicture.x + kIntroPicture.width;  // 742
+constexpr int kStripColumnTop = kIntroPicture.y + kTileSize;          // 158
+constexpr int kStripRowY = kIntroPicture.y + kIntroPicture.height;    // 618
+constexpr int kStripRowLeft = kIntroPicture.x + kTileSize;            // 290
 
 // The flat colour of "DotPattern".
 constexpr unsigned char kPatternRed = 150, kPatternGreen = 199, kPatternBlue = 214;

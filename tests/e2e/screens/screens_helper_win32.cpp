@@ -13,6 +13,7 @@
 // The GDI count reads the process's GDI handle table, which Wine keeps in the
 // process and points to from the PEB (GetGuiResources answers 0 under Wine).
 #include <windows.h>
+// After windows.h, which they need.
 #include <tlhelp32.h>
 #include <winternl.h>
 
@@ -154,6 +155,8 @@ int main(int argc, char** argv) {
     std::printf("%d %d\n", LOWORD(units), HIWORD(units));
     return 0;
   }
-  std::fprintf(stderr, "usage: t14screens gdi EXE | repaint N | command ID N | tickstep [busy] | baseunits\n");
+  std::fprintf(
+      stderr,
+      "usage: t14screens gdi EXE | repaint N | command ID N | tickstep [busy] | baseunits\n");
   return 2;
 }

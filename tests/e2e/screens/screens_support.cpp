@@ -1,6 +1,7 @@
 #include "screens_support.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 
 #include <cstdint>
@@ -17,7 +18,8 @@ namespace {
 
 uint32_t Le32(const std::string& b, size_t at) {
   return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
-         static_cast<uint8_t>(b[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
+         static_cast<uint8_t>(b[at + 2]) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
 }
 uint16_t Le16(const std::string& b, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
@@ -150,6 +152,11 @@ bool PageMap::OutlinePoint(int* px, int* py) const {
 bool CursorReadable(Display* display) {
   int event = 0, error = 0;
   return display && XFixesQueryExtension(display, &event, &error);
+}
+
+void MouseButton(Display* display, bool down) {
+  XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime);
+  XSync(display, False);
 }
 
 CursorImage CurrentCursor(Display* display) {

@@ -58,6 +58,8 @@ struct CursorImage {
   }
 };
 bool CursorReadable(Display* display);
+// Presses or releases the left mouse button (XTest) where the pointer is.
+void MouseButton(Display* display, bool down);
 CursorImage CurrentCursor(Display* display);
 
 // The bytes of the file; empty when missing.

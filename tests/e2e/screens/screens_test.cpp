@@ -104,8 +104,8 @@ class ScreensTest : public e2e::ProgramTest {
   // the Down button).
   static bool TitleShown(const e2e::Image& shot, int row) {
     return Mismatches(shot, Asset("Titles"), 0, kTitlePlate.height * row,
-                      {kTitlePlate.x, kTitlePlate.y, kTitlePlate.width - 1,
-                       kTitlePlate.height}) == 0;
+                      {kTitlePlate.x, kTitlePlate.y, kTitlePlate.width - 1, kTitlePlate.height}) ==
+           0;
   }
 
   // Pixels of the page area that differ from `page` drawn in PageColors.
@@ -230,9 +230,7 @@ class ScreensTest : public e2e::ProgramTest {
     return r.exit_code == 0 ? std::atoi(r.out.c_str()) : -1;
   }
 
-  bool MainWindowEnabled() {
-    return Probe({"state"}).out.find("enabled=1") != std::string::npos;
-  }
+  bool MainWindowEnabled() { return Probe({"state"}).out.find("enabled=1") != std::string::npos; }
 
   static size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
@@ -255,8 +253,8 @@ class ScreensTest : public e2e::ProgramTest {
     const DialogItemDesc& item = dialogItems[DLG_ABOUT][0];
     const Rect ok = {kAboutRect.x + px(item.x), kAboutRect.y + py(item.y), px(item.cx),
                      py(item.cy)};
-    std::cout << "base units " << bx << "x" << by << ": about OK at " << ok.x - kAboutRect.x
-              << "," << ok.y - kAboutRect.y << " " << ok.width << "x" << ok.height << "\n";
+    std::cout << "base units " << bx << "x" << by << ": about OK at " << ok.x - kAboutRect.x << ","
+              << ok.y - kAboutRect.y << " " << ok.width << "x" << ok.height << "\n";
     return ok;
   }
 
@@ -304,7 +302,9 @@ TEST_P(IntroLeaveTest, StartsColouring) {
     const Bitmap down = Asset("OKButtonDown");
     Key(how);
     EXPECT_TRUE(e2e::WaitUntil(
-        [&] { return Mismatches(Grab(ok.x, ok.y, ok.width, ok.height), down, 0, 0, RectOf(ok)) == 0; },
+        [&] {
+          return Mismatches(Grab(ok.x, ok.y, ok.width, ok.height), down, 0, 0, RectOf(ok)) == 0;
+        },
         Seconds(5)))
         << "the OK button never showed its pressed picture";
   }
@@ -351,6 +351,30 @@ TEST_F(ScreensTest, TabsSwitchTheSwatchColours) {
   FillArea(m_first, a, ColourNumberOf(3, 5));
 }
 
+// --- Command buttons ---------------------------------------------------------
+
+TEST_F(ScreensTest, ACommandButtonShowsItsPressedPictureWhileHeld) {
+  StartColouring();
+  const ButtonDef& down = *FindCommandButton(ID_PAGE_DOWN);
+  const Bitmap pressed = Asset("DownBtnDn");
+  MoveMouse(down.x + down.width / 2, down.y + down.height / 2);
+  screens::MouseButton(x().display(), true);
+  EXPECT_TRUE(
+      WaitUntil([&] { return Mismatches(Grab(), pressed, 0, 0, RectOf(down)) == 0; }, Seconds(10)));
+  // Still down, still the first page: the command waits for the release.
+  EXPECT_TRUE(TitleShown(Grab(), PageTitleRows[0]));
+  screens::MouseButton(x().display(), false);
+  PageMap second;
+  ASSERT_TRUE(second.Load(WorkPath(PageFile(1))));
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const e2e::Image shot = Grab();
+        return TitleShown(shot, PageTitleRows[1]) && PageMismatches(shot, second) == 0 &&
+               Mismatches(shot, Asset("DownBtn"), 0, 0, RectOf(down)) == 0;
+      },
+      Seconds(10)));
+}
+
 // --- Filling ----------------------------------------------------------------
 
 TEST_F(ScreensTest, FillColoursTheAreaAndOutlineClicksChangeNothing) {
@@ -391,15 +415,14 @@ TEST_F(ScreensTest, InputDuringALongFillIsDiscarded) {
   // Once the fill is under way (the seed's surroundings coloured), press
   // Clear, Page Down and Info and click the other area; the fill must still
   // be running after the X server has taken all of that.
-  ASSERT_TRUE(e2e::WaitUntil(
-      [&] { return Pixel(kPageLeft + bx, kPageTop + by) == Colour(29); }, Seconds(30)));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return Pixel(kPageLeft + bx, kPageTop + by) == Colour(29); },
+                             Seconds(30)));
   Key("c");
   Key("Next");
   Key("i");
   Click(kPageLeft + ox, kPageTop + oy);
   MoveMouse(kPageLeft + 2, kPageTop + 2);
   const int unfilled = PageMismatches(Grab(), filled);
-
 
   ASSERT_TRUE(WaitPage(filled, Seconds(180))) << "the long fill did not finish";
   ASSERT_TRUE(WaitUntil([&] { return MainWindowEnabled(); }, Seconds(20)));
@@ -510,7 +533,7 @@ TEST_F(ScreensTest, AltF4ShowsTheEndingAndSavesNothing) {
   Key("F4", {"Alt_L"});
   EXPECT_TRUE(Probe({"state"}).out.find("found=1") != std::string::npos);
   EXPECT_TRUE(EndingShown());
-  const ButtonDef quit = {nullptr, 1, kEndingQuit.x, kEndingQuit.y, kEndingQuit.width,
+  const ButtonDef quit = {nullptr,           1, kEndingQuit.x, kEndingQuit.y, kEndingQuit.width,
                           kEndingQuit.height};
   Click(quit.x + quit.width / 2, quit.y + quit.height / 2);
   std::optional<int> code = WaitExit();
@@ -692,9 +715,9 @@ TEST_F(ScreensTest, FillAndClearTiming) {
       "%.2f s at the busy step (ratio %.2f)\n"
       "timing: clear: %.2f s for %d frames; designed %.2f s (ratio %.2f), "
       "%.2f s at the busy step (ratio %.2f)\n",
-      step, busyStep, points - 1, fillSeconds, fillFrames, fillDesigned,
-      fillSeconds / fillDesigned, fillBusy, fillSeconds / fillBusy, clearSeconds, clearFrames,
-      clearDesigned, clearSeconds / clearDesigned, clearBusy, clearSeconds / clearBusy);
+      step, busyStep, points - 1, fillSeconds, fillFrames, fillDesigned, fillSeconds / fillDesigned,
+      fillBusy, fillSeconds / fillBusy, clearSeconds, clearFrames, clearDesigned,
+      clearSeconds / clearDesigned, clearBusy, clearSeconds / clearBusy);
   RecordProperty("fill_ratio", std::to_string(fillSeconds / fillDesigned));
   RecordProperty("clear_ratio", std::to_string(clearSeconds / clearDesigned));
 }
@@ -723,7 +746,7 @@ TEST_F(ScreensTest, Screenshots) {
   for (size_t a = 0; a < m_first.areaSize.size(); ++a) areas.push_back(static_cast<int>(a));
   std::sort(areas.begin(), areas.end(),
             [&](int l, int r) { return m_first.areaSize[l] > m_first.areaSize[r]; });
-  const Rgb8 targets[] = {{120, 200, 240}, {200, 235, 255}, {255, 160, 40}, {255, 210, 80},
+  const Rgb8 targets[] = {{120, 200, 240}, {200, 235, 255}, {255, 160, 40},  {255, 210, 80},
                           {250, 120, 150}, {110, 200, 90},  {255, 240, 120}, {180, 130, 220},
                           {240, 100, 60},  {90, 170, 255}};
   PageMap page = m_first;
@@ -745,13 +768,12 @@ TEST_F(ScreensTest, Screenshots) {
     const ButtonDef& s = swatchButtons[swatch];
     Click(s.x + s.width / 2, s.y + s.height / 2);
     MoveMouse(kPageLeft + 2, kPageTop + 2);
-    ASSERT_TRUE(WaitUntil([&] { return SwatchMismatches(Grab(), group, swatch) == 0; },
-                          Seconds(10)));
+    ASSERT_TRUE(
+        WaitUntil([&] { return SwatchMismatches(Grab(), group, swatch) == 0; }, Seconds(10)));
     page = FillArea(page, areas[i], best);
   }
   MoveMouse(1000, 4);
-  ASSERT_TRUE(WaitUntil([&] { return SwatchMismatches(Grab(), group, swatch) == 0; },
-                        Seconds(10)));
+  ASSERT_TRUE(WaitUntil([&] { return SwatchMismatches(Grab(), group, swatch) == 0; }, Seconds(10)));
   save("colouring");
   const Rect ok = AboutOk();
   Key("i");

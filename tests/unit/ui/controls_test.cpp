@@ -81,7 +81,8 @@ TEST(Controls, NoControlCoversAnotherOrThePage) {
     EXPECT_LE(b.x + b.w, kScreenWidth);
     EXPECT_LE(b.y + b.h, kScreenHeight);
     EXPECT_FALSE(Overlap(b, page));
-    for (size_t j = i + 1; j < all.size(); ++j) EXPECT_FALSE(Overlap(b, BoxOf(all[j]))) << all[j].id;
+    for (size_t j = i + 1; j < all.size(); ++j)
+      EXPECT_FALSE(Overlap(b, BoxOf(all[j]))) << all[j].id;
   }
 }
 

@@ -17,7 +17,8 @@ std::vector<uint8_t> Written(const Block& b, const uint8_t* end) {
 }
 
 // "BUTTON" then "&OK", zero-terminated UTF-16.
-#define BUTTON_TEXT 'B', 0, 'U', 0, 'T', 0, 'T', 0, 'O', 0, 'N', 0, 0, 0, '&', 0, 'O', 0, 'K', 0, 0, 0
+#define BUTTON_TEXT \
+  'B', 0, 'U', 0, 'T', 0, 'T', 0, 'O', 0, 'N', 0, 0, 0, '&', 0, 'O', 0, 'K', 0, 0, 0
 
 TEST(DialogTemplate, AboutBoxIsByteExactAtCommonBaseUnits) {
   Block b;
@@ -30,12 +31,11 @@ TEST(DialogTemplate, AboutBoxIsByteExactAtCommonBaseUnits) {
       180, 0, 180, 0,          // 360 by 360 pixels
       0, 0, 0, 0, 0, 0,        // no menu, standard class, no caption
       // item at offset 24, already DWORD-aligned
-      0x0B, 0x00, 0x00, 0x50,  // BS_OWNERDRAW | WS_VISIBLE | WS_CHILD
-      0, 0, 0, 0,              // extended style
+      0x0B, 0x00, 0x00, 0x50,       // BS_OWNERDRAW | WS_VISIBLE | WS_CHILD
+      0, 0, 0, 0,                   // extended style
       57, 0, 148, 0, 64, 0, 25, 0,  // at (114, 296), 128 by 50 pixels
       1, 0,                         // IDOK
-      BUTTON_TEXT,
-      0, 0,  // no creation data
+      BUTTON_TEXT, 0, 0,            // no creation data
   };
   EXPECT_EQ(Written(b, end), want);
   for (size_t i = want.size(); i < kDialogTemplateBytes; ++i) ASSERT_EQ(b.bytes[i], 0) << i;
@@ -45,12 +45,12 @@ TEST(DialogTemplate, EndingDialogIsByteExactAtCommonBaseUnits) {
   Block b;
   const uint8_t* end = WriteDialogTemplate(b.bytes, DLG_ENDING, 8, 16);
   const std::vector<uint8_t> want = {
-      0x00, 0x00, 0x00, 0x80, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0,
-      0x00, 0x02, 0x80, 0x01,  // 512 by 384: the whole screen
-      0, 0, 0, 0, 0, 0,
-      0x0B, 0x00, 0x00, 0x50, 0, 0, 0, 0,
-      225, 0, 0x5C, 0x01, 62, 0, 26, 0,  // at (450, 696), 124 by 52 pixels
-      1, 0, BUTTON_TEXT, 0, 0,
+      0x00, 0x00, 0x00,        0x80, 0,    0,    0,    0,    1,    0,    0, 0,
+      0,    0,    0x00,        0x02, 0x80, 0x01,  // 512 by 384: the whole screen
+      0,    0,    0,           0,    0,    0,    0x0B, 0x00, 0x00, 0x50, 0, 0,
+      0,    0,    225,         0,    0x5C, 0x01, 62,   0,    26,   0,  // at (450, 696), 124 by 52
+                                                                       // pixels
+      1,    0,    BUTTON_TEXT, 0,    0,
   };
   EXPECT_EQ(Written(b, end), want);
 }
@@ -68,7 +68,9 @@ TEST(DialogTemplate, OtherBaseUnitsScaleSizesAndItemsButNotDialogPosition) {
   for (const Case& c : cases) {
     Block b;
     WriteDialogTemplate(b.bytes, DLG_ABOUT, c.baseX, c.baseY);
-    auto at = [&](size_t off) { return static_cast<int16_t>(b.bytes[off] | b.bytes[off + 1] << 8); };
+    auto at = [&](size_t off) {
+      return static_cast<int16_t>(b.bytes[off] | b.bytes[off + 1] << 8);
+    };
     SCOPED_TRACE(testing::Message() << c.baseX << "x" << c.baseY);
     EXPECT_EQ(at(10), 0);
     EXPECT_EQ(at(12), 0);
@@ -97,14 +99,14 @@ TEST(DialogTemplate, KindWithoutTableWritesNothing) {
 TEST(DialogTemplate, HeaderWritesStringsAndFontOnlyUnderSetFont) {
   Block b;
   uint8_t* end = WriteDialogHeader(b.bytes, kWsPopup, -1, 2, 3, 4, u"M", u"", u"Hi", 10, u"Ab");
-  std::vector<uint8_t> want = {0, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 2, 0, 3, 0, 4, 0,
-                               'M', 0, 0, 0, 0, 0, 'H', 0, 'i', 0, 0, 0};
+  std::vector<uint8_t> want = {0, 0, 0, 0x80, 0, 0, 0, 0, 0, 0,   0xFF, 0xFF, 2, 0, 3,
+                               0, 4, 0, 'M',  0, 0, 0, 0, 0, 'H', 0,    'i',  0, 0, 0};
   EXPECT_EQ(Written(b, end), want);
 
   Block f;
   end = WriteDialogHeader(f.bytes, kWsPopup | kDsSetFont, 0, 0, 1, 1, u"", u"", u"", 10, u"Ab");
-  want = {0x40, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0,
-          0, 0, 0, 0, 0, 0, 10, 0, 'A', 0, 'b', 0, 0, 0};
+  want = {0x40, 0, 0, 0x80, 0, 0, 0, 0, 0,  0, 0,   0, 0,   0, 1, 0,
+          1,    0, 0, 0,    0, 0, 0, 0, 10, 0, 'A', 0, 'b', 0, 0, 0};
   EXPECT_EQ(Written(f, end), want);
 }
 
@@ -115,8 +117,8 @@ TEST(DialogTemplate, ItemStartsOnNextDwordBoundary) {
     const size_t itemAt = start == 0 ? 16 : 20;
     SCOPED_TRACE(start);
     for (size_t i = 0; i < itemAt; ++i) ASSERT_EQ(b.bytes[i], 0);
-    const std::vector<uint8_t> want = {0, 0, 0, 0x40, 0, 0, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0,
-                                       7, 0, 'X', 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<uint8_t> want = {0, 0, 0, 0x40, 0, 0,   0, 0, 1, 0, 2, 0, 3,
+                                       0, 4, 0, 7,    0, 'X', 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(std::vector<uint8_t>(b.bytes + itemAt, end), want);
   }
 }
@@ -137,8 +139,8 @@ TEST(DialogTemplate, SecondItemIsAlignedAndCounted) {
   uint8_t* second = AlignDword(p);
   WriteDialogItem(p, 0, 0, 1, 1, 2, 0, u"A", u"");
   EXPECT_EQ(second - p, 2);
-  EXPECT_EQ(second[3], 0x40);   // the second item's style
-  EXPECT_EQ(second[16], 2);     // and its id
+  EXPECT_EQ(second[3], 0x40);  // the second item's style
+  EXPECT_EQ(second[16], 2);    // and its id
 }
 
 }  // namespace
