@@ -25,8 +25,8 @@ std::string NativeCalendarText() {
 }
 void NativeAssertionBox(const char* text) { std::fprintf(stderr, "ASSERTION FAILURE: %s\n", text); }
 
-LogPlatform g_platform = {NativeMillis,       NativeLastError,    NativeSetLastError,
-                          NativeErrorText,    NativeCalendarText, NativeAssertionBox};
+LogPlatform g_platform = {NativeMillis,    NativeLastError,    NativeSetLastError,
+                          NativeErrorText, NativeCalendarText, NativeAssertionBox};
 
 int32_t g_logOn = 0;
 int32_t g_logStartTime = 0;

@@ -21,9 +21,7 @@ HWND sharedMainWindow __attribute__((section(".shr"), shared)) = nullptr;
 
 InstanceGuard instanceGuard;
 
-void StoreSharedWindow(HWND window) {
-  *static_cast<HWND volatile*>(&sharedMainWindow) = window;
-}
+void StoreSharedWindow(HWND window) { *static_cast<HWND volatile*>(&sharedMainWindow) = window; }
 
 HWND ReadSharedWindow() { return *static_cast<HWND volatile*>(&sharedMainWindow); }
 

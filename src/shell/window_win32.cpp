@@ -66,8 +66,10 @@ HWND CreateMainWindow(HINSTANCE instance, int show) {
   mainWindow = window;
   StoreSharedWindow(window);
   EnterFullScreen(window);  // on failure the program runs on in the current mode
-  hbmTopBottom = static_cast<HBITMAP>(LoadImageA(instance, "TopBottomBorder", IMAGE_BITMAP, 0, 0, 0));
-  hbmLeftRight = static_cast<HBITMAP>(LoadImageA(instance, "LeftRightBorder", IMAGE_BITMAP, 0, 0, 0));
+  hbmTopBottom =
+      static_cast<HBITMAP>(LoadImageA(instance, "TopBottomBorder", IMAGE_BITMAP, 0, 0, 0));
+  hbmLeftRight =
+      static_cast<HBITMAP>(LoadImageA(instance, "LeftRightBorder", IMAGE_BITMAP, 0, 0, 0));
   hbmTitles = static_cast<HBITMAP>(LoadImageA(instance, "Titles", IMAGE_BITMAP, 0, 0, 0));
   LoadWaveResources(instance);
   if (!SetTimer(window, kTimerId, kTimerPeriodMs, nullptr)) {
@@ -99,8 +101,7 @@ bool EnterFullScreen(HWND window) {
     directDraw->SetCooperativeLevel(window, DDSCL_NORMAL);
     directDraw->Release();
     directDraw = nullptr;
-    SetWindowPos(window, nullptr, 0, 0, kScreenWidth, kScreenHeight,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window, nullptr, 0, 0, kScreenWidth, kScreenHeight, SWP_NOZORDER | SWP_NOACTIVATE);
     return false;
   }
   return true;

@@ -51,7 +51,7 @@ void SelectSwatch(HWND window, int id) {
   RedrawButton(window, ID_SWATCH_FIRST + previous);
 }
 
-void SaveCurrentPage() { Pages().SaveBMP(PageFileNames[pageCounter.GetPageNumber()]); }
+int SaveCurrentPage() { return Pages().SaveBMP(PageFileNames[pageCounter.GetPageNumber()]); }
 
 // Tries the pages in page order from the current one, each once; the counter
 // stays on the first that loads.
@@ -86,7 +86,7 @@ void OnEndSession(WPARAM ending) {
   // Windows is logging off or shutting down: keep the child's colouring as
   // Quit would. Alt+F4 goes through WM_CLOSE and saves nothing.
   if (!ending || !pageLoaded) return;
-  LogMessage("WM_ENDSESSION : SaveBMP %i", Pages().SaveBMP(PageFileNames[pageCounter.GetPageNumber()]));
+  LogMessage("WM_ENDSESSION : SaveBMP %i", SaveCurrentPage());
 }
 
 void PaintColouring(HWND window, HDC dc) {
@@ -114,8 +114,8 @@ void FlushInput(HWND window) {
 
 void OnIntroOK(HWND window) {
   printerDtaValue = 0;
-  HANDLE file = CreateFileA(kPrinterDtaFile, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileA(kPrinterDtaFile, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     // CREATE_NEW: a file that exists but cannot be opened is never cut.
     file = CreateFileA(kPrinterDtaFile, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,

@@ -106,10 +106,10 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& cwd,
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
     int in = open("/dev/null", O_RDONLY);
     if (in >= 0) dup2(in, 0);
-    int out = open(out_file.empty() ? "/dev/null" : out_file.c_str(),
-                   O_WRONLY | O_CREAT | O_APPEND, 0644);
-    int err = open(err_file.empty() ? "/dev/null" : err_file.c_str(),
-                   O_WRONLY | O_CREAT | O_APPEND, 0644);
+    int out = open(out_file.empty() ? "/dev/null" : out_file.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                   0644);
+    int err = open(err_file.empty() ? "/dev/null" : err_file.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                   0644);
     if (out >= 0) dup2(out, 1);
     if (err >= 0) dup2(err, 2);
     if (inherit_fd >= 0) fcntl(inherit_fd, F_SETFD, 0);
@@ -193,8 +193,9 @@ bool XServer::Start(int width, int height) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return false;
   const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                   size,   "-nolisten",  "tcp",  "-br",     "-noreset"};
+  std::vector<std::string> argv = {
+      "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", size, "-nolisten", "tcp",
+      "-br",  "-noreset"};
   // Spawn keeps fds[1] open in the child only.
   pid_t pid = Spawn(argv, "", {}, "", "", fds[1]);
   close(fds[1]);
@@ -252,8 +253,7 @@ void XServer::Stop() {
   if (m_pid > 0) {
     kill(m_pid, SIGTERM);
     int status;
-    bool done = WaitUntil([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; },
-                          Seconds(5));
+    bool done = WaitUntil([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }, Seconds(5));
     if (!done) {
       kill(m_pid, SIGKILL);
       waitpid(m_pid, &status, 0);
@@ -434,10 +434,10 @@ bool Image::SavePng(const std::string& path) const {
 // --- The test fixture -------------------------------------------------------
 
 void ProgramTest::SetUp() {
-  ASSERT_TRUE(FileExists(DistDir() + "/tintalo14.exe")) << "no release folder at " << DistDir()
-                                                        << " (run make first)";
-  ASSERT_TRUE(FileExists(CrossBinDir() + "/tintalo14-test.exe")) << "no test build in "
-                                                                 << CrossBinDir();
+  ASSERT_TRUE(FileExists(DistDir() + "/tintalo14.exe"))
+      << "no release folder at " << DistDir() << " (run make first)";
+  ASSERT_TRUE(FileExists(CrossBinDir() + "/tintalo14-test.exe"))
+      << "no test build in " << CrossBinDir();
   ASSERT_FALSE(WinePrefix().empty()) << "no Wine prefix";
   ASSERT_TRUE(m_x.Start(ScreenWidth(), ScreenHeight())) << "cannot start Xvfb";
   m_root = MakeTempDir("tintalo-e2e-");

@@ -15,8 +15,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "page/page_colors.h"
@@ -41,9 +41,9 @@ void CopyTree(const std::string& from, const std::string& to);
 std::string MakeTempDir(const std::string& prefix);
 
 // Where the build put things (set by CMake).
-std::string DistDir();      // build/dist: tintalo14.exe, tintalo14.mid, SaveTintalo14/
-std::string CrossBinDir();  // build/cross/bin: tintalo14.exe, tintalo14-test.exe, t14probe.exe
-std::string ArtifactsDir(); // failed tests leave their screenshot and files here
+std::string DistDir();       // build/dist: tintalo14.exe, tintalo14.mid, SaveTintalo14/
+std::string CrossBinDir();   // build/cross/bin: tintalo14.exe, tintalo14-test.exe, t14probe.exe
+std::string ArtifactsDir();  // failed tests leave their screenshot and files here
 
 // A child process with its own process group, killed if the harness dies.
 class Process {

@@ -13,8 +13,7 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "setup") == 0) {
     std::string old = e2e::ReadFile(pathFile);
     while (!old.empty() && old.back() == '\n') old.pop_back();
-    if (!old.empty() && old.find("tintalo-e2e-prefix-") != std::string::npos)
-      e2e::RemoveTree(old);
+    if (!old.empty() && old.find("tintalo-e2e-prefix-") != std::string::npos) e2e::RemoveTree(old);
     std::filesystem::create_directories(state);
     std::remove(pathFile.c_str());
     std::string dir = e2e::MakeTempDir("tintalo-e2e-prefix-");

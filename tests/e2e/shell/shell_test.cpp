@@ -56,8 +56,7 @@ class ShellTest : public e2e::ProgramTest {
     // Settled: the controls exist and the window is enabled again.
     ASSERT_TRUE(e2e::WaitUntil(
         [&] {
-          return State().find("enabled=1") != std::string::npos &&
-                 !Probe({"children"}).out.empty();
+          return State().find("enabled=1") != std::string::npos && !Probe({"children"}).out.empty();
         },
         Seconds(20)))
         << State();
@@ -86,12 +85,11 @@ class ShellTest : public e2e::ProgramTest {
       Click(at_x, at_y);
       filled = e2e::WaitUntil([&] { return Pixel(at_x, at_y) == colour; }, Seconds(6));
     }
-    ASSERT_TRUE(filled)
-        << "colour " << colourNumber << " " << colour << ": the area at (" << at_x << ", " << at_y << ") did not fill; it shows "
-        << Pixel(at_x, at_y);
+    ASSERT_TRUE(filled) << "colour " << colourNumber << " " << colour << ": the area at (" << at_x
+                        << ", " << at_y << ") did not fill; it shows " << Pixel(at_x, at_y);
     // The window is disabled until the fill has ended and its input is flushed.
-    ASSERT_TRUE(e2e::WaitUntil([&] { return State().find("enabled=1") != std::string::npos; },
-                               Seconds(20)))
+    ASSERT_TRUE(
+        e2e::WaitUntil([&] { return State().find("enabled=1") != std::string::npos; }, Seconds(20)))
         << State();
   }
 
@@ -218,8 +216,8 @@ TEST_F(ShellTest, SecondStartRestoresEnablesAndRaisesTheFirst) {
   StartToIntro();
   ASSERT_EQ(Probe({"minimize"}).exit_code, 0);
   ASSERT_EQ(Probe({"disable"}).exit_code, 0);
-  ASSERT_TRUE(e2e::WaitUntil([&] { return State().find("iconic=1 enabled=0") != std::string::npos; },
-                             Seconds(10)))
+  ASSERT_TRUE(e2e::WaitUntil(
+      [&] { return State().find("iconic=1 enabled=0") != std::string::npos; }, Seconds(10)))
       << State();
   e2e::Process& second = StartAnother();
   std::optional<int> code = second.Wait(Seconds(30));
@@ -227,9 +225,7 @@ TEST_F(ShellTest, SecondStartRestoresEnablesAndRaisesTheFirst) {
   EXPECT_EQ(*code, 0);
   // Only the shared section tells the second process which window to wake.
   EXPECT_TRUE(e2e::WaitUntil(
-      [&] {
-        return State().rfind("found=1 iconic=0 enabled=1 visible=1 foreground=1", 0) == 0;
-      },
+      [&] { return State().rfind("found=1 iconic=0 enabled=1 visible=1 foreground=1", 0) == 0; },
       Seconds(10)))
       << State();
   EXPECT_TRUE(program().Running());
@@ -291,7 +287,7 @@ TEST_F(ShellTest, TabAndSwatchCommandsPickTheFillColour) {
   } cases[] = {
       {7, 27, 224},  // last tab, last swatch
       {0, 0, 1},
-      {3, 2, 87},    // 28 x 3 + 2 + 1
+      {3, 2, 87},  // 28 x 3 + 2 + 1
   };
   for (const Case& c : cases) {
     // Tab first, then swatch, as a child would click them.
@@ -376,8 +372,7 @@ TEST_F(LargeScreenTest, WindowIsAtTheCornerAndTheModeComesBack) {
   std::optional<int> code = WaitExit(Seconds(30));
   ASSERT_TRUE(code);
   EXPECT_EQ(*code, 0);
-  EXPECT_TRUE(e2e::WaitUntil([&] { return x().Size() == std::make_pair(1280, 1024); },
-                             Seconds(10)))
+  EXPECT_TRUE(e2e::WaitUntil([&] { return x().Size() == std::make_pair(1280, 1024); }, Seconds(10)))
       << x().Size().first << "x" << x().Size().second;
 }
 

@@ -1,6 +1,8 @@
 // The log against a scripted clock and a fake last-error source, in a
 // private working folder. Each test runs in its own process (the log's
 // switch never goes back off), so the order of tests does not matter.
+#include "diag/log.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,8 +11,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include "diag/log.h"
 
 namespace fs = std::filesystem;
 
@@ -47,8 +47,8 @@ class LogTest : public ::testing::Test {
     fakeLastError = 0;
     fakeHasText = true;
     lastBox.clear();
-    LogSetPlatform({FakeMillis, FakeLastError, FakeSetLastError, FakeErrorText, FakeCalendar,
-                    FakeBox});
+    LogSetPlatform(
+        {FakeMillis, FakeLastError, FakeSetLastError, FakeErrorText, FakeCalendar, FakeBox});
   }
   void TearDown() override {
     fs::current_path(m_old);
@@ -94,9 +94,9 @@ TEST_F(LogTest, PrefixIsTheDifferenceOfTruncatedTenths) {
     uint32_t start, now;
     const char* line;
   } cases[] = {
-      {150, 399, "2:  line\n"},    // only 249 ms passed
-      {199, 200, "1:  line\n"},    // 1 ms across a tenth boundary
-      {100, 199, "0:  line\n"},    // 99 ms within one tenth
+      {150, 399, "2:  line\n"},  // only 249 ms passed
+      {199, 200, "1:  line\n"},  // 1 ms across a tenth boundary
+      {100, 199, "0:  line\n"},  // 99 ms within one tenth
       {0, 123456, "1234:  line\n"},
   };
   for (const Case& c : cases) {
@@ -166,7 +166,8 @@ TEST_F(LogTest, LastErrorWithoutTextIsUnknown) {
 TEST_F(LogTest, AssertionTextIsComposedWholeHoweverLong) {
   const std::string path = "C:\\src\\" + std::string(3000, 'd') + "\\Drawbrdr_win32.cpp";
   AssertionFailure("DeleteObject ( HBMSave )", path.c_str(), 112);
-  EXPECT_EQ(lastBox, "at line 112 in file " + path + ": \"DeleteObject ( HBMSave )\": OK to continue.");
+  EXPECT_EQ(lastBox,
+            "at line 112 in file " + path + ": \"DeleteObject ( HBMSave )\": OK to continue.");
   EXPECT_FALSE(fs::exists("log.txt"));
 }
 
