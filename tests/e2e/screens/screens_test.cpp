@@ -3,6 +3,7 @@
 // the about box, the ending screen, the cursor, and the GDI objects over many
 // page turns. The screen is compared with the very pictures the program
 // embeds and with the page files, through the program's own tables.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -675,6 +676,15 @@ TEST_F(ScreensTest, GdiObjectCountStaysFlat) {
 // Not a pass/fail on speed: reports how long a whole-page fill and a clear
 // take from the click to their final frame, against their designed time.
 TEST_F(ScreensTest, FillAndClearTiming) {
+  // The first page without its picture: one area of the whole page.
+  {
+    LoadPages blank;
+    ASSERT_TRUE(blank.LoadCOL(WorkPath(PageFile(0)).c_str()));
+    std::fill(blank.m_lpDib, blank.m_lpDib + kPageWidth * kPageHeight, kEmptyValue);
+    ASSERT_TRUE(blank.SaveBMP(WorkPath(PageFile(0)).c_str()));
+    ASSERT_TRUE(m_first.Load(WorkPath(PageFile(0))));
+    ASSERT_EQ(m_first.areaSize.size(), 1u);
+  }
   StartColouring();
   // The tick step seen by a process that only reads the count, and by one
   // that checks its message queue at every read as the animations do.
