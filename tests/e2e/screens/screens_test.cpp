@@ -501,11 +501,17 @@ TEST_F(ScreensTest, PageTurnsSaveTheColouringAndQuitKeepsIt) {
       },
       Seconds(20)));
 
-  // Q: saved again, then the ending screen, which Esc does not leave.
+  // One more area, then Q: saved with it, then the ending screen, which Esc
+  // does not leave.
+  int b = -1;
+  for (size_t i = 0; i < m_first.areaSize.size(); ++i)
+    if (static_cast<int>(i) != a && m_first.areaSize[i] >= 3000) b = static_cast<int>(i);
+  ASSERT_GE(b, 0);
+  const PageMap twice = FillArea(filled, b, 29);
   Key("q");
   ASSERT_TRUE(WaitUntil([&] { return EndingShown(); }, Seconds(20)));
   ASSERT_TRUE(reread.Load(WorkPath(PageFile(0))));
-  EXPECT_EQ(reread.ValueAt(px, py), 29);
+  EXPECT_EQ(reread.value, twice.value) << "Q did not save the page";
   Key("Escape");
   EXPECT_TRUE(Probe({"state"}).out.find("found=1") != std::string::npos);
   EXPECT_TRUE(EndingShown());
@@ -519,7 +525,7 @@ TEST_F(ScreensTest, PageTurnsSaveTheColouringAndQuitKeepsIt) {
   ASSERT_TRUE(WaitForMainWindow());
   ASSERT_TRUE(WaitUntil([&] { return IntroShown(); }, Seconds(20)));
   Key("space");
-  EXPECT_TRUE(WaitColouring(filled, 1, 0, 0));
+  EXPECT_TRUE(WaitColouring(twice, 1, 0, 0));
 }
 
 TEST_F(ScreensTest, AltF4ShowsTheEndingAndSavesNothing) {
