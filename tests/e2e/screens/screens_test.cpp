@@ -650,6 +650,16 @@ TEST_F(CursorTest, PaintBucketOverThePageArrowOutside) {
   for (const Probe& p : probes) {
     EXPECT_TRUE(CursorAt(p.x, p.y, p.onPage ? bucket : arrow)) << p.x << "," << p.y;
   }
+
+  // A fill puts up the hourglass; afterwards the bucket is back without the
+  // mouse having moved.
+  const int a = MiddleArea(m_first);
+  int fx = 0, fy = 0;
+  ASSERT_TRUE(m_first.PointIn(a, &fx, &fy));
+  Click(kPageLeft + fx, kPageTop + fy);
+  ASSERT_TRUE(WaitPage(Filled(m_first, a, 29)));
+  EXPECT_TRUE(WaitUntil([&] { return Current() == bucket; }, Seconds(10)))
+      << "the cursor did not come back to the paint bucket after the fill";
 }
 
 // --- GDI objects over many page turns and repaints -----------------------------
