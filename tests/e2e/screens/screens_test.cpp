@@ -528,6 +528,32 @@ TEST_F(ScreensTest, PageTurnsSaveTheColouringAndQuitKeepsIt) {
   EXPECT_TRUE(WaitColouring(twice, 1, 0, 0));
 }
 
+TEST_F(ScreensTest, PageKeysWrapAroundTheSixPagesWithTheirTitles) {
+  StartColouring();
+  PageMap pages[kPageCount];
+  for (int n = 0; n < kPageCount; ++n) ASSERT_TRUE(pages[n].Load(WorkPath(PageFile(n)))) << n;
+  auto shown = [&](int n) {
+    return WaitUntil(
+        [&] {
+          const e2e::Image shot = Grab();
+          return TitleShown(shot, PageTitleRows[n]) && PageMismatches(shot, pages[n]) == 0;
+        },
+        Seconds(20));
+  };
+  // Up from the first page is the last one (title row 0); Down from there
+  // is the first again, and the arrow keys do what the page keys do.
+  Key("Prior");
+  EXPECT_TRUE(shown(kPageCount - 1));
+  Key("Down");
+  EXPECT_TRUE(shown(0));
+  for (int n = 1; n < kPageCount - 1; ++n) {
+    Key(n % 2 ? "Next" : "Down");
+    EXPECT_TRUE(shown(n)) << "page " << n;
+  }
+  Key("Up");
+  EXPECT_TRUE(shown(kPageCount - 3));
+}
+
 TEST_F(ScreensTest, AltF4ShowsTheEndingAndSavesNothing) {
   StartColouring();
   FillArea(m_first, MiddleArea(m_first), 29);
