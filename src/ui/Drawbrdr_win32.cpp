@@ -6,6 +6,7 @@
 #include "diag/log.h"
 #include "page/load_pages.h"
 #include "shell/app_state_win32.h"
+#include "ui/gdi_win32.h"
 #include "ui/screen_geometry.h"
 #include "ui/ui_win32.h"
 
@@ -33,13 +34,11 @@ void CScreenBuffer::BlitTo(HDC target, POINT at) const {
 // The title row of the current page, from the column of titles in "Titles".
 // The reference context only lends its format to the memory context.
 void DrawTitle(HDC dc, HDC reference) {
-  HDC memory = CreateCompatibleDC(reference);
-  HGDIOBJ old = hbmTitles ? SelectObject(memory, hbmTitles) : nullptr;
+  CMemoryDc titles(reference);
+  titles.Select(hbmTitles);
   const int row = pageCounter.GetTitleIndex();
-  BitBlt(dc, kTitlePlate.x, kTitlePlate.y, kTitlePlate.width, kTitlePlate.height, memory, 0,
+  BitBlt(dc, kTitlePlate.x, kTitlePlate.y, kTitlePlate.width, kTitlePlate.height, titles.Get(), 0,
          kTitlePlate.height * row, SRCCOPY);
-  if (old) SelectObject(memory, old);
-  DeleteDC(memory);
 }
 
 // A font of one point size; the height comes from the table, the weight is
@@ -81,33 +80,34 @@ void CopyPiece(HDC compose, HDC source, const BorderPiece& piece) {
 
 }  // namespace
 
-// The four border strips. The page area of the composition is left as the
-// fresh bitmap has it: the page is drawn over it straight afterwards. A
-// composing bitmap that cannot be deleted would leak a screen's worth of
-// memory at every paint, so that failure is reported.
+// The four border strips, from the two strip bitmaps:
+//
+//   y 0    +------------------------------------------+
+//          |   top: "TopBottomBorder" rows 0-89       |
+//   y 90   +-------+--------------------------+-------+
+//          | left  |  page area, 844 by 588   | right |  "LeftRightBorder"
+//          | 0-89  |  (not drawn here)        | 90-179|  columns
+//   y 678  +-------+--------------------------+-------+
+//          |   bottom: "TopBottomBorder" rows 90-179  |
+//   y 768  +------------------------------------------+
+// The page area of the composition is left as the fresh bitmap has it: the
+// page is drawn over it straight afterwards. A composing bitmap that cannot
+// be deleted would leak a screen's worth of memory at every paint, so that
+// failure is reported.
 void DrawBorders(HDC dc) {
-  HDC compose = CreateCompatibleDC(dc);
-  HDC source = CreateCompatibleDC(dc);
   HBITMAP HBMSave = CreateCompatibleBitmap(dc, kScreenWidth, kScreenHeight);
-  HGDIOBJ oldCompose = SelectObject(compose, HBMSave);
-  HGDIOBJ oldSource = nullptr;
-
-  if (hbmTopBottom) oldSource = SelectObject(source, hbmTopBottom);
-  CopyPiece(compose, source, kTopBorder);
-  CopyPiece(compose, source, kBottomBorder);
-  if (hbmLeftRight) {
-    HGDIOBJ previous = SelectObject(source, hbmLeftRight);
-    if (!oldSource) oldSource = previous;
-  }
-  CopyPiece(compose, source, kLeftBorder);
-  CopyPiece(compose, source, kRightBorder);
-
-  BitBlt(dc, 0, 0, kScreenWidth, kScreenHeight, compose, 0, 0, SRCCOPY);
-
-  if (oldSource) SelectObject(source, oldSource);
-  if (oldCompose) SelectObject(compose, oldCompose);
-  DeleteDC(compose);
-  DeleteDC(source);
+  {
+    CMemoryDc compose(dc);
+    CMemoryDc source(dc);
+    compose.Select(HBMSave);
+    source.Select(hbmTopBottom);
+    CopyPiece(compose.Get(), source.Get(), kTopBorder);
+    CopyPiece(compose.Get(), source.Get(), kBottomBorder);
+    source.Select(hbmLeftRight);
+    CopyPiece(compose.Get(), source.Get(), kLeftBorder);
+    CopyPiece(compose.Get(), source.Get(), kRightBorder);
+    BitBlt(dc, 0, 0, kScreenWidth, kScreenHeight, compose.Get(), 0, 0, SRCCOPY);
+  }  // both contexts are gone: HBMSave is selected nowhere and can really go
   if (!DeleteObject(HBMSave)) {
     AssertionFailure("DeleteObject ( HBMSave )", __FILE__, __LINE__);
     static_assert(__LINE__ == 113, "the report above must name line 112 of Drawbrdr");

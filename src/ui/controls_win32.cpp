@@ -1,5 +1,6 @@
 // The owner-drawn child buttons of the main window and their pictures.
 #include "shell/app_state_win32.h"
+#include "ui/gdi_win32.h"
 #include "ui/ui_win32.h"
 
 HBITMAP buttonUpBitmaps[kButtonBitmapSlots];
@@ -8,10 +9,6 @@ HBITMAP groupTabBitmaps[kGroupCount];
 HBITMAP swatchBitmaps[kColourCount];
 
 namespace {
-
-HBITMAP LoadPicture(LPCSTR name) {
-  return static_cast<HBITMAP>(LoadImageA(appInstance, name, IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
-}
 
 void CreateButton(HWND parent, ButtonDef& row) {
   row.window = CreateWindowExA(
@@ -22,13 +19,13 @@ void CreateButton(HWND parent, ButtonDef& row) {
 void CreateGroupTabs(HWND window) {
   for (int g = 0; g < kGroupCount; ++g) CreateButton(window, groupTabs[g]);
   for (int g = 0; g < kGroupCount; ++g)
-    groupTabBitmaps[g] = LoadPicture(MAKEINTRESOURCEA(kGroupTabResourceFirst + g));
+    groupTabBitmaps[g] = LoadResourceBitmap(MAKEINTRESOURCEA(kGroupTabResourceFirst + g));
 }
 
 void CreateSwatches(HWND window) {
   for (int s = 0; s < kSwatchCount; ++s) CreateButton(window, swatchButtons[s]);
   for (int i = 0; i < kColourCount; ++i)
-    swatchBitmaps[i] = LoadPicture(MAKEINTRESOURCEA(kSwatchResourceFirst + i));
+    swatchBitmaps[i] = LoadResourceBitmap(MAKEINTRESOURCEA(kSwatchResourceFirst + i));
 }
 
 void DeleteAll(HBITMAP* slots, int count) {
@@ -56,8 +53,8 @@ void CreateControls(HWND window) {
   for (int r = kFirstCommandRow; r <= kLastCommandRow; ++r) CreateButton(window, commandButtons[r]);
   for (int r = kFirstCommandRow; r <= kLastCommandRow; ++r) {
     const int slot = commandButtons[r].id - ID_QUIT;
-    buttonUpBitmaps[slot] = LoadPicture(commandButtonPictures[r].up);
-    buttonDownBitmaps[slot] = LoadPicture(commandButtonPictures[r].down);
+    buttonUpBitmaps[slot] = LoadResourceBitmap(commandButtonPictures[r].up);
+    buttonDownBitmaps[slot] = LoadResourceBitmap(commandButtonPictures[r].down);
   }
   CreateGroupTabs(window);
   CreateSwatches(window);
@@ -93,10 +90,12 @@ LRESULT OnDrawItem(const DRAWITEMSTRUCT* item) {
   } else {
     return 0;
   }
-  HDC memory = CreateCompatibleDC(item->hDC);
-  HGDIOBJ old = picture ? SelectObject(memory, picture) : nullptr;
-  BitBlt(item->hDC, r.left, r.top, r.right, r.bottom, memory, source.x, source.y, SRCCOPY);
-  if (old) SelectObject(memory, old);
-  DeleteDC(memory);
+  CMemoryDc memory(item->hDC);
+  memory.Select(picture);
+  BitBlt(item->hDC, r.left, r.top, r.right, r.bottom, memory.Get(), source.x, source.y, SRCCOPY);
   return 1;
+}
+
+HBITMAP LoadResourceBitmap(const char* name, UINT flags) {
+  return static_cast<HBITMAP>(LoadImageA(appInstance, name, IMAGE_BITMAP, 0, 0, flags));
 }

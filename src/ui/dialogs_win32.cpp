@@ -3,6 +3,7 @@
 #include "diag/log.h"
 #include "resource_ids.h"
 #include "shell/app_state_win32.h"
+#include "ui/gdi_win32.h"
 #include "ui/ui_win32.h"
 
 static_assert(kWsPopup == WS_POPUP && kWsChild == WS_CHILD && kWsVisible == WS_VISIBLE);
@@ -10,23 +11,15 @@ static_assert(kBsOwnerDraw == BS_OWNERDRAW && kDsSetFont == DS_SETFONT);
 
 namespace {
 
-HBITMAP LoadPicture(LPCSTR name) {
-  return static_cast<HBITMAP>(LoadImageA(appInstance, name, IMAGE_BITMAP, 0, 0, LR_DEFAULTSIZE));
-}
-
 // Copies the named picture at its own size to (x, y) of dc. Nothing is
 // cached: the picture is loaded for each draw and deleted afterwards.
 void CopyPicture(HDC dc, const char* name, int x, int y) {
-  HBITMAP picture = LoadPicture(name);
-  if (!picture) return;
-  BITMAP info = {};
-  GetObjectA(picture, sizeof info, &info);
-  HDC memory = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(memory, picture);
-  BitBlt(dc, x, y, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  DeleteDC(memory);
-  DeleteObject(picture);
+  CResourceBitmap picture(name, LR_DEFAULTSIZE);
+  if (!picture.Get()) return;
+  CMemoryDc memory(dc);
+  memory.Select(picture.Get());
+  const SIZE size = picture.Size();
+  BitBlt(dc, x, y, size.cx, size.cy, memory.Get(), 0, 0, SRCCOPY);
 }
 
 }  // namespace

@@ -2,14 +2,11 @@
 // along the picture's right and bottom edges, and the picture, composed off
 // screen and shown with one block transfer.
 #include "shell/app_state_win32.h"
+#include "ui/gdi_win32.h"
 #include "ui/screen_geometry.h"
 #include "ui/ui_win32.h"
 
 namespace {
-
-HBITMAP LoadPicture(LPCSTR name) {
-  return static_cast<HBITMAP>(LoadImageA(appInstance, name, IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
-}
 
 void Tile(HDC dest, int x, int y, HDC pattern) {
   BitBlt(dest, x, y, kTileSize, kTileSize, pattern, 0, 0, SRCCOPY);
@@ -18,27 +15,23 @@ void Tile(HDC dest, int x, int y, HDC pattern) {
 }  // namespace
 
 CIntroScreen::CIntroScreen(HDC dc)
-    : m_background(LoadPicture("DotPattern")), m_strip(LoadPicture("DotPattern")) {
+    : m_background(LoadResourceBitmap("DotPattern")), m_strip(LoadResourceBitmap("DotPattern")) {
   CScreenBuffer buffer(dc, kScreenWidth, kScreenHeight);
   HDC back = buffer.GetHdc();
-  HDC memory = CreateCompatibleDC(back);
+  CMemoryDc pattern(back);
 
-  HGDIOBJ old = m_background ? SelectObject(memory, m_background) : nullptr;
+  pattern.Select(m_background);
   for (int y = 0; y <= kScreenHeight - kTileSize; y += kTileSize)
-    for (int x = 0; x <= kScreenWidth - kTileSize; x += kTileSize) Tile(back, x, y, memory);
+    for (int x = 0; x <= kScreenWidth - kTileSize; x += kTileSize) Tile(back, x, y, pattern.Get());
 
-  if (m_strip) {
-    HGDIOBJ previous = SelectObject(memory, m_strip);
-    if (!old) old = previous;
-  }
+  pattern.Select(m_strip);
   for (int y = kStripColumnTop; y <= kStripRowY; y += kTileSize)
-    Tile(back, kStripColumnX, y, memory);
-  for (int x = kStripRowLeft; x <= kStripColumnX; x += kTileSize) Tile(back, x, kStripRowY, memory);
+    Tile(back, kStripColumnX, y, pattern.Get());
+  for (int x = kStripRowLeft; x <= kStripColumnX; x += kTileSize)
+    Tile(back, x, kStripRowY, pattern.Get());
 
   DrawPicture(back, {kIntroPicture.x, kIntroPicture.y});
   buffer.BlitTo(dc, {0, 0});
-  if (old) SelectObject(memory, old);
-  DeleteDC(memory);
 }
 
 CIntroScreen::~CIntroScreen() {
@@ -47,14 +40,10 @@ CIntroScreen::~CIntroScreen() {
 }
 
 void CIntroScreen::DrawPicture(HDC dc, POINT at) {
-  HBITMAP picture = LoadPicture("IntroScr");
-  if (!picture) return;
-  HDC memory = CreateCompatibleDC(dc);
-  BITMAP info = {};
-  GetObjectA(picture, sizeof info, &info);
-  HGDIOBJ old = SelectObject(memory, picture);
-  BitBlt(dc, at.x, at.y, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  DeleteDC(memory);
-  DeleteObject(picture);
+  CResourceBitmap picture("IntroScr");
+  if (!picture.Get()) return;
+  CMemoryDc memory(dc);
+  memory.Select(picture.Get());
+  const SIZE size = picture.Size();
+  BitBlt(dc, at.x, at.y, size.cx, size.cy, memory.Get(), 0, 0, SRCCOPY);
 }

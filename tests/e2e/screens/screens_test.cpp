@@ -3,6 +3,7 @@
 // the about box, the ending screen, the cursor, and the GDI objects over many
 // page turns. The screen is compared with the very pictures the program
 // embeds and with the page files, through the program's own tables.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -500,11 +501,17 @@ TEST_F(ScreensTest, PageTurnsSaveTheColouringAndQuitKeepsIt) {
       },
       Seconds(20)));
 
-  // Q: saved again, then the ending screen, which Esc does not leave.
+  // One more area, then Q: saved with it, then the ending screen, which Esc
+  // does not leave.
+  int b = -1;
+  for (size_t i = 0; i < m_first.areaSize.size(); ++i)
+    if (static_cast<int>(i) != a && m_first.areaSize[i] >= 3000) b = static_cast<int>(i);
+  ASSERT_GE(b, 0);
+  const PageMap twice = FillArea(filled, b, 29);
   Key("q");
   ASSERT_TRUE(WaitUntil([&] { return EndingShown(); }, Seconds(20)));
   ASSERT_TRUE(reread.Load(WorkPath(PageFile(0))));
-  EXPECT_EQ(reread.ValueAt(px, py), 29);
+  EXPECT_EQ(reread.value, twice.value) << "Q did not save the page";
   Key("Escape");
   EXPECT_TRUE(Probe({"state"}).out.find("found=1") != std::string::npos);
   EXPECT_TRUE(EndingShown());
@@ -518,7 +525,33 @@ TEST_F(ScreensTest, PageTurnsSaveTheColouringAndQuitKeepsIt) {
   ASSERT_TRUE(WaitForMainWindow());
   ASSERT_TRUE(WaitUntil([&] { return IntroShown(); }, Seconds(20)));
   Key("space");
-  EXPECT_TRUE(WaitColouring(filled, 1, 0, 0));
+  EXPECT_TRUE(WaitColouring(twice, 1, 0, 0));
+}
+
+TEST_F(ScreensTest, PageKeysWrapAroundTheSixPagesWithTheirTitles) {
+  StartColouring();
+  PageMap pages[kPageCount];
+  for (int n = 0; n < kPageCount; ++n) ASSERT_TRUE(pages[n].Load(WorkPath(PageFile(n)))) << n;
+  auto shown = [&](int n) {
+    return WaitUntil(
+        [&] {
+          const e2e::Image shot = Grab();
+          return TitleShown(shot, PageTitleRows[n]) && PageMismatches(shot, pages[n]) == 0;
+        },
+        Seconds(20));
+  };
+  // Up from the first page is the last one (title row 0); Down from there
+  // is the first again, and the arrow keys do what the page keys do.
+  Key("Prior");
+  EXPECT_TRUE(shown(kPageCount - 1));
+  Key("Down");
+  EXPECT_TRUE(shown(0));
+  for (int n = 1; n < kPageCount - 1; ++n) {
+    Key(n % 2 ? "Next" : "Down");
+    EXPECT_TRUE(shown(n)) << "page " << n;
+  }
+  Key("Up");
+  EXPECT_TRUE(shown(kPageCount - 3));
 }
 
 TEST_F(ScreensTest, AltF4ShowsTheEndingAndSavesNothing) {
@@ -643,6 +676,16 @@ TEST_F(CursorTest, PaintBucketOverThePageArrowOutside) {
   for (const Probe& p : probes) {
     EXPECT_TRUE(CursorAt(p.x, p.y, p.onPage ? bucket : arrow)) << p.x << "," << p.y;
   }
+
+  // A fill puts up the hourglass; afterwards the bucket is back without the
+  // mouse having moved.
+  const int a = MiddleArea(m_first);
+  int fx = 0, fy = 0;
+  ASSERT_TRUE(m_first.PointIn(a, &fx, &fy));
+  Click(kPageLeft + fx, kPageTop + fy);
+  ASSERT_TRUE(WaitPage(Filled(m_first, a, 29)));
+  EXPECT_TRUE(WaitUntil([&] { return Current() == bucket; }, Seconds(10)))
+      << "the cursor did not come back to the paint bucket after the fill";
 }
 
 // --- GDI objects over many page turns and repaints -----------------------------
@@ -675,6 +718,15 @@ TEST_F(ScreensTest, GdiObjectCountStaysFlat) {
 // Not a pass/fail on speed: reports how long a whole-page fill and a clear
 // take from the click to their final frame, against their designed time.
 TEST_F(ScreensTest, FillAndClearTiming) {
+  // The first page without its picture: one area of the whole page.
+  {
+    LoadPages blank;
+    ASSERT_TRUE(blank.LoadCOL(WorkPath(PageFile(0)).c_str()));
+    std::fill(blank.m_lpDib, blank.m_lpDib + kPageWidth * kPageHeight, kEmptyValue);
+    ASSERT_TRUE(blank.SaveBMP(WorkPath(PageFile(0)).c_str()));
+    ASSERT_TRUE(m_first.Load(WorkPath(PageFile(0))));
+    ASSERT_EQ(m_first.areaSize.size(), 1u);
+  }
   StartColouring();
   // The tick step seen by a process that only reads the count, and by one
   // that checks its message queue at every read as the animations do.

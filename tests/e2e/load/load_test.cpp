@@ -1,0 +1,277 @@
+// A long session under Wine: a thousand page turns and five hundred fills in
+// a row. The program must keep running, hold no more GDI objects at the end
+// than after the first hundred turns (the test build counts them into its
+// log on request), and its memory must stay within 5 percent of what it was
+// then.
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "page/load_pages.h"
+#include "page/page_colors.h"
+#include "shell/app_ids.h"
+#include "ui/controls.h"
+
+namespace {
+
+using e2e::Rgb8;
+using e2e::Seconds;
+
+constexpr int kTurns = 1000;
+constexpr int kBaselineTurns = 100;
+constexpr int kFills = 500;
+constexpr int kTurnBatch = 25;
+constexpr char kGdiCountMessage[] = "32782";  // WM_APP + 14, answered by the test build
+constexpr char kSaveLine[] = "LoadPages::SaveBMP .\\SaveTintalo14\\";
+
+std::string Cmdline(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The Linux process that runs the program's exe.
+pid_t ExeProcess(pid_t launched) {
+  if (Cmdline(launched).find("tintalo14-test.exe") != std::string::npos) return launched;
+  pid_t found = -1;
+  DIR* proc = opendir("/proc");
+  while (dirent* entry = proc ? readdir(proc) : nullptr) {
+    pid_t pid = std::atoi(entry->d_name);
+    if (pid > 0 && Cmdline(pid).find("tintalo14-test.exe") != std::string::npos) found = pid;
+  }
+  if (proc) closedir(proc);
+  return found;
+}
+
+// A field of /proc/PID/status in kB ("VmRSS", "RssAnon"), -1 when missing.
+long StatusKb(pid_t pid, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
+  }
+  return -1;
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The middle of a control's rectangle.
+struct Point {
+  int x, y;
+};
+Point Centre(const ButtonDef& b) { return {b.x + b.width / 2, b.y + b.height / 2}; }
+Point Button(int id) {
+  for (int i = 0; i < kCommandButtonRows; ++i)
+    if (commandButtons[i].id == id) return Centre(commandButtons[i]);
+  return {-1, -1};
+}
+
+// A point inside a small closed area of the page (a few hundred to a few
+// thousand pixels, so each fill is quick), found by labelling the page.
+bool SmallArea(const LoadPages& page, int* seedX, int* seedY, int* size) {
+  std::vector<int> label(kPagePixels, 0);
+  std::vector<int> stack;
+  int next = 0;
+  for (int y = 1; y < kPageH - 1; ++y)
+    for (int x = 1; x < kPageW - 1; ++x) {
+      int at = page.PixelIndex(x, y);
+      if (label[at] || page.m_lpDib[at] == kOutlineValue) continue;
+      ++next;
+      int count = 0;
+      stack.assign(1, at);
+      label[at] = next;
+      while (!stack.empty()) {
+        int p = stack.back();
+        stack.pop_back();
+        ++count;
+        int px = p % kPageW, row = p / kPageW;
+        const int around[4][2] = {{px - 1, row}, {px + 1, row}, {px, row - 1}, {px, row + 1}};
+        for (const auto& n : around) {
+          if (n[0] < 0 || n[0] >= kPageW || n[1] < 0 || n[1] >= kPageH) continue;
+          int q = n[1] * kPageW + n[0];
+          if (!label[q] && page.m_lpDib[q] != kOutlineValue) {
+            label[q] = next;
+            stack.push_back(q);
+          }
+        }
+      }
+      if (count >= 300 && count <= 5000) {
+        *seedX = x;
+        *seedY = y;
+        *size = count;
+        return true;
+      }
+    }
+  return false;
+}
+
+class LoadTest : public e2e::ProgramTest {
+ protected:
+  int Turns() { return static_cast<int>(Occurrences(Log(), kSaveLine)); }
+
+  // Clicks the Down button until `target` turns have been made, in batches
+  // that the program queues up. Clicks that arrive while the page screen is
+  // first painted are thrown away with its input, so a batch may come up
+  // short; the next one makes up the rest.
+  bool TurnUntil(int target) {
+    const Point down = Button(ID_PAGE_DOWN);
+    int idleBatches = 0;
+    while (Turns() < target) {
+      const int done = Turns();
+      const int clicks = std::min(kTurnBatch, target - done);
+      for (int i = 0; i < clicks; ++i) Click(down.x, down.y);
+      // Until the batch is through, or nothing has moved for three seconds.
+      int last = done;
+      auto moved = e2e::Clock::now();
+      e2e::WaitUntil(
+          [&] {
+            const int now = Turns();
+            if (now != last) {
+              last = now;
+              moved = e2e::Clock::now();
+            }
+            return now >= done + clicks || e2e::Clock::now() - moved > Seconds(3);
+          },
+          Seconds(300));
+      if (!program().Running()) return false;
+      if (Turns() == done && ++idleBatches > 5) return false;
+    }
+    return true;
+  }
+
+  // The test build's count of the program's GDI objects, and its details.
+  int GdiObjects(std::string* line = nullptr) {
+    const size_t before = Occurrences(Log(), "TestBuild : GDI objects ");
+    if (Probe({"message", kGdiCountMessage, "0", "0"}).exit_code != 0) return -1;
+    if (!e2e::WaitUntil([&] { return Occurrences(Log(), "TestBuild : GDI objects ") > before; },
+                        Seconds(10)))
+      return -1;
+    const std::string log = Log();
+    const size_t at = log.rfind("TestBuild : GDI objects ");
+    const std::string rest = log.substr(at, log.find('\n', at) - at);
+    if (line) *line = rest;
+    return std::atoi(rest.c_str() + std::strlen("TestBuild : GDI objects "));
+  }
+
+  // One fill of the small area of `page`, with whichever of the first two
+  // swatches of the group selected at start (colours 29 and 30) the area
+  // does not show yet. A click that arrives while the last fill's input is
+  // being thrown away is lost on purpose: the pair is sent again.
+  bool FillOnce(const Point& seed, int* resent) {
+    const Point swatch[2] = {Centre(swatchButtons[0]), Centre(swatchButtons[1])};
+    const Rgb8 colour[2] = {e2e::FromPage(PageColors[ColourNumberOf(1, 0)]),
+                            e2e::FromPage(PageColors[ColourNumberOf(1, 1)])};
+    const int pick = Pixel(kPageLeft + seed.x, kPageTop + seed.y) == colour[0] ? 1 : 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      if (attempt) ++*resent;
+      Click(swatch[pick].x, swatch[pick].y);
+      Click(kPageLeft + seed.x, kPageTop + seed.y);
+      if (e2e::WaitUntil(
+              [&] { return Pixel(kPageLeft + seed.x, kPageTop + seed.y) == colour[pick]; },
+              Seconds(attempt < 4 ? 3 : 20)))
+        return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(LoadTest, ThousandTurnsAndFiveHundredFills) {
+  // A small area on each page, from the page files as shipped.
+  Point seeds[kPageCount];
+  int areas[kPageCount];
+  for (int page = 0; page < kPageCount; ++page) {
+    LoadPages file;
+    const std::string name = PageFileNames[page] + std::strlen(".\\SaveTintalo14\\");
+    ASSERT_EQ(file.LoadCOL(WorkPath("SaveTintalo14/" + name).c_str()), 1) << name;
+    ASSERT_TRUE(SmallArea(file, &seeds[page].x, &seeds[page].y, &areas[page]))
+        << "no small area on " << name;
+  }
+
+  ASSERT_TRUE(StartProgram());
+  ASSERT_TRUE(WaitForMainWindow()) << "the main window never appeared";
+  // On the intro, before the controls and their bitmaps exist: the count
+  // must see them arrive, or it sees nothing at all.
+  std::string gdiIntroLine;
+  const int gdiIntro = GdiObjects(&gdiIntroLine);
+  Key("Return");
+  ASSERT_TRUE(WaitForLog("WM_PAINT : pageCounter.GetPageNumber() 0")) << Log();
+  ASSERT_TRUE(e2e::WaitUntil(
+      [&] { return Probe({"children"}).out.find("\t1007\t") != std::string::npos; }, Seconds(20)))
+      << Probe({"children"}).out;
+  const pid_t pid = ExeProcess(program().pid());
+  ASSERT_GT(pid, 0);
+
+  // Rounds of ten turns and five fills on the page they end on; the first
+  // ten rounds (100 turns, 50 fills) are the warm-up the rest is held to.
+  constexpr int kRounds = kTurns / 10;
+  static_assert(kRounds * 5 == kFills, "five fills per round");
+  const auto start = e2e::Clock::now();
+  int gdi0 = 0, resent = 0, fills = 0;
+  long anon0 = 0, rss0 = 0;
+  std::string gdiLine0;
+  double warmSeconds = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    ASSERT_TRUE(TurnUntil(10 * (round + 1))) << "turns stopped at " << Turns();
+    const int page = Turns() % kPageCount;  // every page loads, so the count names the page
+    for (int f = 0; f < 5; ++f, ++fills) {
+      ASSERT_TRUE(FillOnce(seeds[page], &resent)) << "fill " << fills << " never showed";
+    }
+    ASSERT_TRUE(program().Running()) << "the program ended in round " << round;
+    if (round + 1 == kBaselineTurns / 10) {
+      warmSeconds = Seconds(e2e::Clock::now() - start).count();
+      gdi0 = GdiObjects(&gdiLine0);
+      ASSERT_GT(gdi0, 0) << "the test build did not count its GDI objects\n" << Log();
+      EXPECT_GT(gdi0, gdiIntro) << "the count missed the controls' bitmaps";
+      anon0 = StatusKb(pid, "RssAnon");
+      rss0 = StatusKb(pid, "VmRSS");
+      ASSERT_GT(anon0, 0);
+    }
+  }
+  const int turns = Turns();  // a late click may have made one more
+  const double seconds = Seconds(e2e::Clock::now() - start).count();
+  std::string gdiLine1;
+  const int gdi1 = GdiObjects(&gdiLine1);
+  const long anon1 = StatusKb(pid, "RssAnon"), rss1 = StatusKb(pid, "VmRSS");
+
+  std::printf(
+      "%d turns and %d fills (areas of %d to %d pixels) in %.1f s, the first %d turns and %d "
+      "fills in %.1f s; %d click pairs sent again\n"
+      "GDI objects: %d on the intro, %d after the warm-up, %d at the end\n  %s\n  %s\n  %s\n"
+      "memory of the wine process: RssAnon %ld kB after the warm-up, %ld kB at the end "
+      "(%+.2f%%); VmRSS %ld kB then %ld kB\n",
+      turns, fills, *std::min_element(areas, areas + kPageCount),
+      *std::max_element(areas, areas + kPageCount), seconds, kBaselineTurns, kBaselineTurns / 2,
+      warmSeconds, resent, gdiIntro, gdi0, gdi1, gdiIntroLine.c_str(), gdiLine0.c_str(),
+      gdiLine1.c_str(), anon0, anon1, 100.0 * (anon1 - anon0) / anon0, rss0, rss1);
+  RecordProperty("gdi_objects", std::to_string(gdi0) + " " + std::to_string(gdi1));
+  RecordProperty("rss_anon_kb", std::to_string(anon0) + " " + std::to_string(anon1));
+
+  EXPECT_EQ(gdi1, gdi0) << "GDI objects grew";
+  EXPECT_LT(anon1, anon0 + anon0 / 20) << "memory grew by 5 percent or more";
+
+  // And the program still ends as it should: Quit, then Quit on the ending screen.
+  Key("q");
+  const int endingQuitX = 450 + 62, endingQuitY = 696 + 26;
+  std::optional<int> code;
+  for (int attempt = 0; attempt < 10 && !code; ++attempt) {
+    Click(endingQuitX, endingQuitY);
+    code = WaitExit(Seconds(3));
+  }
+  ASSERT_TRUE(code) << "the program did not end";
+  EXPECT_EQ(*code, 0);
+}
+
+}  // namespace
