@@ -305,7 +305,11 @@ TEST_F(ShellTest, ShippedProgramWritesNoLog) {
   Key("Return");
   ASSERT_TRUE(
       e2e::WaitUntil([&] { return e2e::FileExists(WorkPath("printer.dta")); }, Seconds(20)));
-  ASSERT_TRUE(e2e::WaitUntil([&] { return !Probe({"children"}).out.empty(); }, Seconds(20)));
+  ASSERT_TRUE(e2e::WaitUntil(
+      [&] {
+        return State().find("enabled=1") != std::string::npos && !Probe({"children"}).out.empty();
+      },
+      Seconds(20)));
   ASSERT_TRUE(CloseWithAltF4()) << Probe({"windows"}).out;
   Click(kEndingQuitX, kEndingQuitY);
   std::optional<int> code = WaitExit(Seconds(30));
