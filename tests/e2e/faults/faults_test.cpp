@@ -1,0 +1,430 @@
+// Bad files and a bad disk under Wine: damaged or missing pages, a page
+// folder that cannot be written, a save that fails part-way, a broken music
+// file and an odd "printer.dta". In every case the program goes on (or ends
+// cleanly where it must) and nothing on disk is lost.
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "page/load_pages.h"
+#include "page/page_colors.h"
+#include "shell/app_ids.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Rgb8;
+using e2e::Seconds;
+
+constexpr char kPagesMissing[] =
+    "All of the tintalo pages are missing or damaged. The program is unusable.";
+constexpr char kColouringLine[] = "WM_PAINT : pageCounter.GetPageNumber() 0";
+constexpr char kSaveLine[] = "LoadPages::SaveBMP .\\SaveTintalo14\\";
+constexpr int kColour = 29;  // selected at start
+// The ending screen's Quit button, 124 by 52 at (450, 696).
+constexpr int kEndingQuitX = 450 + 62;
+constexpr int kEndingQuitY = 696 + 26;
+
+// "SaveTintalo14/p0003.t14" for page 0, and so on.
+std::string PageFile(int page) {
+  return std::string("SaveTintalo14/") + (PageFileNames[page] + std::strlen(".\\SaveTintalo14\\"));
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Ways to damage a page file that the loader must refuse.
+std::string MarkBM(std::string f) {
+  f[0] = 'B';
+  f[1] = 'M';
+  return f;
+}
+std::string Truncated(const std::string& f) { return f.substr(0, f.size() / 2); }
+std::string WrongSize(std::string f) {
+  f[18] = static_cast<char>(kPageW - 1);  // biWidth 843 (844 is 0x034C)
+  return f;
+}
+
+class FaultTest : public e2e::ProgramTest {
+ protected:
+  void TearDown() override {
+    // Detached at once; files the program still holds open stay readable.
+    for (const std::string& at : m_mounts) umount2(at.c_str(), MNT_DETACH);
+    ProgramTest::TearDown();
+  }
+
+  // The six page files as the build ships them, read before anything changes.
+  void ReadShippedPages() {
+    for (int page = 0; page < kPageCount; ++page) {
+      m_shipped[page] = e2e::ReadFile(WorkPath(PageFile(page)));
+      ASSERT_FALSE(m_shipped[page].empty()) << PageFile(page);
+      m_expected[page] = std::make_unique<LoadPages>();
+      ASSERT_EQ(m_expected[page]->LoadCOL(WorkPath(PageFile(page)).c_str()), 1) << PageFile(page);
+    }
+  }
+
+  // Every page file as it is now; a missing one reads as empty.
+  std::map<std::string, std::string> Snapshot() {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(WorkPath("SaveTintalo14"))) {
+      files[entry.path().filename().string()] =
+          entry.is_directory() ? std::string("<folder>") : e2e::ReadFile(entry.path().string());
+    }
+    return files;
+  }
+
+  // Mounts made here are seen only by this test process and what it starts
+  // from now on (Wine included), and vanish with them.
+  bool PrivateMounts(std::string* why) {
+    e2e::KillWine();  // a server left from before would not see them
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr)) {
+      *why = std::string("no private mounts here: ") + std::strerror(errno);
+      return false;
+    }
+    return true;
+  }
+
+  int Mismatches(const LoadPages& page) {
+    e2e::Image shot = Grab(kPageLeft, kPageTop, kPageWidth, kPageHeight);
+    if (shot.Empty()) return -1;
+    int wrong = 0;
+    for (int y = 0; y < kPageH; ++y)
+      for (int x = 0; x < kPageW; ++x) {
+        const PageRgbQuad& q = page.m_bmp.bmiColors[page.m_lpDib[page.PixelIndex(x, y)]];
+        if (shot.At(kPageLeft + x, kPageTop + y) != Rgb8{q.rgbRed, q.rgbGreen, q.rgbBlue}) ++wrong;
+      }
+    return wrong;
+  }
+  bool Shows(int page, Seconds timeout = Seconds(20)) {
+    return e2e::WaitUntil([&] { return Mismatches(*m_expected[page]) == 0; }, timeout);
+  }
+
+  void StartToIntro() {
+    ASSERT_TRUE(StartProgram());
+    ASSERT_TRUE(WaitForMainWindow()) << "the main window never appeared";
+  }
+  void StartToColouring() {
+    StartToIntro();
+    if (HasFatalFailure()) return;
+    Key("Return");
+    ASSERT_TRUE(WaitForLog(kColouringLine)) << Log();
+  }
+
+  // A page turn with the key `key` ("Next" or "Prior"); a key that arrives
+  // while the input of an animation is thrown away is pressed again.
+  bool Turn(const std::string& key) {
+    const size_t before = Occurrences(Log(), kSaveLine);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Key(key);
+      if (e2e::WaitUntil([&] { return Occurrences(Log(), kSaveLine) > before; }, Seconds(8)))
+        return true;
+    }
+    return false;
+  }
+
+  // Fills the largest area of `page` and waits until the window takes input
+  // again. Answers a point of the area.
+  bool ColourLargestArea(int page, int* atX, int* atY) {
+    const LoadPages& p = *m_expected[page];
+    // The empty pixel with the most empty pixels to its right on its row, as
+    // a cheap stand-in for a point in a large area.
+    int best = 0;
+    for (int y = 10; y < kPageH - 10; y += 5) {
+      int run = 0;
+      for (int x = kPageW - 1; x >= 0; --x) {
+        run = p.m_lpDib[p.PixelIndex(x, y)] == kEmptyValue ? run + 1 : 0;
+        if (run > best && x > 10) {
+          best = run;
+          *atX = x;
+          *atY = y;
+        }
+      }
+    }
+    if (best < 50) return false;
+    const Rgb8 colour = e2e::FromPage(PageColors[kColour]);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Click(kPageLeft + *atX, kPageTop + *atY);
+      if (e2e::WaitUntil([&] { return Pixel(kPageLeft + *atX, kPageTop + *atY) == colour; },
+                         Seconds(10)))
+        break;
+    }
+    if (Pixel(kPageLeft + *atX, kPageTop + *atY) != colour) return false;
+    return e2e::WaitUntil(
+        [&] { return Probe({"state"}).out.find("enabled=1") != std::string::npos; }, Seconds(30));
+  }
+
+  bool MessageBoxShown(std::string* text) {
+    e2e::ProbeResult box = Probe({"msgbox", "Tintalo"});
+    *text = box.out;
+    while (!text->empty() && (text->back() == '\n' || text->back() == '\r')) text->pop_back();
+    return box.exit_code == 0;
+  }
+
+  // Quit, then Quit on the ending screen; the exit code.
+  std::optional<int> QuitProgram() {
+    Key("q");
+    std::optional<int> code;
+    for (int attempt = 0; attempt < 10 && !code; ++attempt) {
+      Click(kEndingQuitX, kEndingQuitY);
+      code = WaitExit(Seconds(3));
+    }
+    return code;
+  }
+
+  std::string m_shipped[kPageCount];
+  std::unique_ptr<LoadPages> m_expected[kPageCount];
+  std::vector<std::string> m_mounts;
+};
+
+// Every page file there but none usable: the message, a clean exit, and
+// each file exactly as it was (a folder in a page file's place included).
+TEST_F(FaultTest, AllPagesDamagedGiveTheMessageAndStayAsTheyWere) {
+  ReadShippedPages();
+  if (HasFatalFailure()) return;
+  const std::string damaged[] = {MarkBM(m_shipped[0]), Truncated(m_shipped[1]),
+                                 WrongSize(m_shipped[2]), std::string(),
+                                 m_shipped[4].substr(0, 13)};
+  for (int page = 0; page < 5; ++page) {
+    ASSERT_TRUE(e2e::WriteFile(WorkPath(PageFile(page)), damaged[page]));
+  }
+  fs::remove(WorkPath(PageFile(5)));
+  fs::create_directory(WorkPath(PageFile(5)));
+  const auto before = Snapshot();
+
+  StartToIntro();
+  if (HasFatalFailure()) return;
+  Key("Return");
+  std::string text;
+  ASSERT_TRUE(e2e::WaitUntil([&] { return MessageBoxShown(&text); }, Seconds(20)))
+      << "no message box captioned Tintalo\n"
+      << Log();
+  EXPECT_EQ(text, kPagesMissing);
+  Key("Return");
+  std::optional<int> code = WaitExit(Seconds(30));
+  ASSERT_TRUE(code) << "the program did not end after the message";
+  EXPECT_EQ(*code, 0);
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(Occurrences(Log(), kSaveLine), 0u) << Log();
+}
+
+// No page folder at all: the same message and exit, and no folder made.
+TEST_F(FaultTest, MissingPageFolderGivesTheMessageAndMakesNone) {
+  fs::remove_all(WorkPath("SaveTintalo14"));
+  StartToIntro();
+  if (HasFatalFailure()) return;
+  Key("Return");
+  std::string text;
+  ASSERT_TRUE(e2e::WaitUntil([&] { return MessageBoxShown(&text); }, Seconds(20))) << Log();
+  EXPECT_EQ(text, kPagesMissing);
+  Key("Return");
+  std::optional<int> code = WaitExit(Seconds(30));
+  ASSERT_TRUE(code) << "the program did not end after the message";
+  EXPECT_EQ(*code, 0);
+  EXPECT_FALSE(fs::exists(WorkPath("SaveTintalo14")));
+}
+
+// Some pages damaged and one missing: they are skipped in the direction of
+// travel, never written, and the good ones come up as they were.
+TEST_F(FaultTest, DamagedAndMissingPagesAreSkippedAndKept) {
+  ReadShippedPages();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(e2e::WriteFile(WorkPath(PageFile(0)), MarkBM(m_shipped[0])));
+  ASSERT_TRUE(e2e::WriteFile(WorkPath(PageFile(1)), Truncated(m_shipped[1])));
+  ASSERT_TRUE(e2e::WriteFile(WorkPath(PageFile(2)), WrongSize(m_shipped[2])));
+  fs::remove(WorkPath(PageFile(4)));
+  const std::string damaged[3] = {e2e::ReadFile(WorkPath(PageFile(0))),
+                                  e2e::ReadFile(WorkPath(PageFile(1))),
+                                  e2e::ReadFile(WorkPath(PageFile(2)))};
+
+  StartToColouring();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Shows(3)) << "the first usable page (3) is not shown";
+  ASSERT_TRUE(Turn("Next"));
+  EXPECT_TRUE(Shows(5)) << "forwards from 3 past the missing 4";
+  ASSERT_TRUE(Turn("Next"));
+  EXPECT_TRUE(Shows(3)) << "forwards from 5 past 0, 1 and 2";
+  ASSERT_TRUE(Turn("Prior"));
+  EXPECT_TRUE(Shows(5)) << "backwards from 3 past 2, 1 and 0";
+  ASSERT_TRUE(Turn("Prior"));
+  EXPECT_TRUE(Shows(3)) << "backwards from 5 past the missing 4";
+  std::optional<int> code = QuitProgram();
+  ASSERT_TRUE(code);
+  EXPECT_EQ(*code, 0);
+
+  for (int page = 0; page < 3; ++page) {
+    EXPECT_EQ(e2e::ReadFile(WorkPath(PageFile(page))), damaged[page]) << PageFile(page);
+  }
+  EXPECT_FALSE(fs::exists(WorkPath(PageFile(4)))) << "a missing page was made";
+  // The good pages were saved at every turn, and hold the same picture.
+  for (int page : {3, 5}) {
+    LoadPages saved;
+    ASSERT_EQ(saved.LoadCOL(WorkPath(PageFile(page)).c_str()), 1);
+    EXPECT_EQ(std::memcmp(saved.m_lpDib, m_expected[page]->m_lpDib, kPagePixels), 0);
+  }
+}
+
+// A page folder that cannot be written, not even by root: mounted read-only.
+// (Taking the write bits away is not enough here: Wine runs as root and the
+// page files themselves are not marked read-only, so the saves would go
+// through.) Turns still work, the colouring is lost, and every file stays.
+TEST_F(FaultTest, ReadOnlyPageFolderTurnsAndKeepsEveryFile) {
+  ReadShippedPages();
+  if (HasFatalFailure()) return;
+  std::string why;
+  if (!PrivateMounts(&why)) GTEST_SKIP() << why;
+  const std::string folder = WorkPath("SaveTintalo14");
+  if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
+    GTEST_SKIP() << "no bind mount: " << std::strerror(errno);
+  m_mounts.push_back(folder);
+  ASSERT_EQ(mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0)
+      << std::strerror(errno);
+  ASSERT_FALSE(e2e::WriteFile(folder + "/probe.tmp", "x")) << "the folder is still writable";
+  const auto before = Snapshot();
+
+  StartToColouring();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Shows(0));
+  int x = 0, y = 0;
+  ASSERT_TRUE(ColourLargestArea(0, &x, &y)) << "the fill did not happen";
+  ASSERT_TRUE(Turn("Next"));
+  EXPECT_TRUE(Shows(1));
+  EXPECT_NE(Log().find("LoadPages::SaveBMP : cannot create .\\SaveTintalo14\\p0003.t14.tmp"),
+            std::string::npos)
+      << Log();
+  ASSERT_TRUE(Turn("Prior"));
+  EXPECT_TRUE(Shows(0)) << "page 0 did not come back as it was on disk";
+  std::optional<int> code = QuitProgram();
+  ASSERT_TRUE(code);
+  EXPECT_EQ(*code, 0);
+  EXPECT_EQ(Snapshot(), before);
+}
+
+// A save that runs out of disk part-way: the page folder is a small file
+// system with room for the six pages as shipped but not for a saved page.
+TEST_F(FaultTest, SaveFailingPartWayLeavesTheOldPage) {
+  ReadShippedPages();
+  if (HasFatalFailure()) return;
+  std::string why;
+  if (!PrivateMounts(&why)) GTEST_SKIP() << why;
+  const std::string folder = WorkPath("SaveTintalo14");
+  // Emptied first, so that a program that missed the mount finds no page.
+  for (int page = 0; page < kPageCount; ++page) fs::remove(WorkPath(PageFile(page)));
+  // The pages take 6 x 64 KiB; 160 KiB more is a third of a saved page.
+  if (mount("tintalo-full", folder.c_str(), "tmpfs", 0, "size=544k") != 0)
+    GTEST_SKIP() << "no tmpfs mount: " << std::strerror(errno);
+  m_mounts.push_back(folder);
+  for (int page = 0; page < kPageCount; ++page) {
+    ASSERT_TRUE(e2e::WriteFile(WorkPath(PageFile(page)), m_shipped[page]));
+  }
+  const auto before = Snapshot();
+
+  StartToColouring();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Shows(0));
+  int x = 0, y = 0;
+  ASSERT_TRUE(ColourLargestArea(0, &x, &y)) << "the fill did not happen";
+  ASSERT_TRUE(Turn("Next"));
+  EXPECT_TRUE(Shows(1));
+  EXPECT_NE(Log().find("LoadPages::SaveBMP : writing .\\SaveTintalo14\\p0003.t14.tmp failed"),
+            std::string::npos)
+      << "the save did not fail while writing\n"
+      << Log();
+  EXPECT_EQ(Snapshot(), before) << "a page file changed, or the partial save was left behind";
+  ASSERT_TRUE(Turn("Prior"));
+  EXPECT_TRUE(Shows(0)) << "page 0 did not come back as it was on disk";
+  std::optional<int> code = QuitProgram();
+  ASSERT_TRUE(code);
+  EXPECT_EQ(*code, 0);
+  EXPECT_EQ(Snapshot(), before);
+}
+
+// A music file that is missing, empty or not music: silence, and everything
+// else works as usual; the file is not touched.
+class BadMusicTest : public FaultTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BadMusicTest, MusicStaysSilentAndTheProgramRunsOn) {
+  const std::string kind = GetParam();
+  const std::string music = WorkPath("tintalo14.mid");
+  if (kind == "missing") {
+    fs::remove(music);
+  } else if (kind == "empty") {
+    ASSERT_TRUE(e2e::WriteFile(music, ""));
+  } else if (kind == "garbage") {
+    std::string bytes(4096, '\0');
+    uint32_t state = 14;
+    for (char& c : bytes) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+    ASSERT_TRUE(e2e::WriteFile(music, bytes));
+  } else {  // a track that never ends
+    const unsigned char smf[] = {'M', 'T', 'h', 'd', 0,   0, 0, 6, 0, 0,    0,    1,  0,
+                                 96,  'M', 'T', 'r', 'k', 0, 0, 0, 4, 0x00, 0x90, 60, 100};
+    ASSERT_TRUE(e2e::WriteFile(music, std::string(reinterpret_cast<const char*>(smf), sizeof smf)));
+  }
+  const bool existed = fs::exists(music);
+  const std::string before = e2e::ReadFile(music);
+  ReadShippedPages();
+  if (HasFatalFailure()) return;
+
+  StartToColouring();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Shows(0));
+  int x = 0, y = 0;
+  ASSERT_TRUE(ColourLargestArea(0, &x, &y)) << "the fill did not happen";
+  ASSERT_TRUE(Turn("Next"));
+  EXPECT_TRUE(Shows(1));
+  const std::string log = Log();
+  EXPECT_NE(log.find("LoadMidiFile reports: "), std::string::npos) << log;
+  EXPECT_EQ(log.find("CMidiPlayer::Play : timer"), std::string::npos) << "music played\n" << log;
+  std::optional<int> code = QuitProgram();
+  ASSERT_TRUE(code);
+  EXPECT_EQ(*code, 0);
+  EXPECT_EQ(fs::exists(music), existed);
+  EXPECT_EQ(e2e::ReadFile(music), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Music, BadMusicTest,
+                         ::testing::Values("missing", "empty", "garbage", "unended"));
+
+// "printer.dta" that cannot be written, or a folder of that name: the intro
+// is left as usual and it stays as it was.
+TEST_F(FaultTest, ReadOnlyPrinterDtaLeavesTheIntroAsUsual) {
+  const std::string dta = WorkPath("printer.dta");
+  const std::string old = std::string("\x05\x00\x00\x00", 4);
+  ASSERT_TRUE(e2e::WriteFile(dta, old));
+  ASSERT_EQ(chmod(dta.c_str(), 0444), 0);
+  ReadShippedPages();
+  if (HasFatalFailure()) return;
+  StartToColouring();
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(Shows(0)) << "the first page did not come up";
+  EXPECT_EQ(e2e::ReadFile(dta), old);
+  struct stat st = {};
+  ASSERT_EQ(stat(dta.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
+
+TEST_F(FaultTest, PrinterDtaFolderLeavesTheIntroAsUsual) {
+  const std::string dta = WorkPath("printer.dta");
+  ASSERT_TRUE(fs::create_directory(dta));
+  ReadShippedPages();
+  if (HasFatalFailure()) return;
+  StartToColouring();
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(Shows(0)) << "the first page did not come up";
+  EXPECT_TRUE(fs::is_directory(dta));
+  EXPECT_TRUE(fs::is_empty(dta));
+}
+
+}  // namespace
