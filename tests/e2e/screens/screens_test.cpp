@@ -92,13 +92,28 @@ class ScreensTest : public e2e::ProgramTest {
            Mismatches(shot, Asset("OKButtonUp"), 0, 0, RectOf(ok)) == 0;
   }
 
-  // The four border strips where no button covers them.
+  // Every pixel of the four border strips that no control and not the title
+  // plate covers shows its strip bitmap's pixel.
   static bool FrameShown(const e2e::Image& shot) {
-    const Bitmap tb = Asset("TopBottomBorder"), lr = Asset("LeftRightBorder");
-    return Mismatches(shot, tb, 0, 0, {0, 0, kScreenWidth, 9}) == 0 &&
-           Mismatches(shot, tb, 0, kBorder + 80, {0, 758, kScreenWidth, 10}) == 0 &&
-           Mismatches(shot, lr, 0, 0, {0, kPageTop, 15, kPageHeight}) == 0 &&
-           Mismatches(shot, lr, kBorder + 79, 0, {1013, kPageTop, 11, kPageHeight}) == 0;
+    static const Bitmap tb = Asset("TopBottomBorder"), lr = Asset("LeftRightBorder");
+    if (tb.Empty() || lr.Empty()) return false;
+    std::vector<Rect> covered = {
+        {kTitlePlate.x, kTitlePlate.y, kTitlePlate.width, kTitlePlate.height}};
+    for (int r = kFirstCommandRow; r <= kLastCommandRow; ++r)
+      covered.push_back(RectOf(commandButtons[r]));
+    for (int g = 0; g < kGroupCount; ++g) covered.push_back(RectOf(groupTabs[g]));
+    for (int i = 0; i < kSwatchCount; ++i) covered.push_back(RectOf(swatchButtons[i]));
+    for (const BorderPiece& piece : {kTopBorder, kBottomBorder, kLeftBorder, kRightBorder}) {
+      const Bitmap& strip = piece.dest.width == kScreenWidth ? tb : lr;
+      for (int y = 0; y < piece.dest.height; ++y)
+        for (int x = 0; x < piece.dest.width; ++x) {
+          const int sx = piece.dest.x + x, sy = piece.dest.y + y;
+          bool hidden = false;
+          for (const Rect& c : covered) hidden = hidden || c.Contains(sx, sy);
+          if (!hidden && shot.At(sx, sy) != strip.At(piece.srcX + x, piece.srcY + y)) return false;
+        }
+    }
+    return true;
   }
 
   // The title plate shows row `row` of "Titles" (its last column lies under
