@@ -439,6 +439,9 @@ void ProgramTest::SetUp() {
   ASSERT_TRUE(FileExists(CrossBinDir() + "/tintalo14-test.exe"))
       << "no test build in " << CrossBinDir();
   ASSERT_FALSE(WinePrefix().empty()) << "no Wine prefix";
+  // A test killed by its timeout may have left Wine processes behind; a
+  // program still running there would make this test's start a second one.
+  KillWine();
   ASSERT_TRUE(m_x.Start(ScreenWidth(), ScreenHeight())) << "cannot start Xvfb";
   m_root = MakeTempDir("tintalo-e2e-");
   ASSERT_FALSE(m_root.empty());
@@ -451,13 +454,13 @@ void ProgramTest::SetUp() {
 }
 
 void ProgramTest::TearDown() {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  for (char& c : name)
+    if (c == '/') c = '_';
+  const std::string dir = ArtifactsDir() + "/" + name;
+  RemoveTree(dir);  // what is there belongs to this run only
   if (HasFailure() && !m_root.empty()) {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    std::string dir = ArtifactsDir() + "/" + name;
-    RemoveTree(dir);
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (m_x.display()) SaveScreenshot(dir + "/screenshot.png");

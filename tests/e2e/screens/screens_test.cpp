@@ -566,9 +566,15 @@ TEST_F(ScreensTest, AltF4ShowsTheEndingAndSavesNothing) {
   Key("F4", {"Alt_L"});
   EXPECT_TRUE(Probe({"state"}).out.find("found=1") != std::string::npos);
   EXPECT_TRUE(EndingShown());
-  const ButtonDef quit = {nullptr,           1, kEndingQuit.x, kEndingQuit.y, kEndingQuit.width,
-                          kEndingQuit.height};
-  Click(quit.x + quit.width / 2, quit.y + quit.height / 2);
+  // Held down, the Quit button shows its pressed picture; released over
+  // it, the program ends.
+  MoveMouse(kEndingQuit.x + kEndingQuit.width / 2, kEndingQuit.y + kEndingQuit.height / 2);
+  screens::MouseButton(x().display(), true);
+  EXPECT_TRUE(
+      WaitUntil([&] { return Mismatches(Grab(), Asset("QuitBtnDnEnd"), 0, 0, kEndingQuit) == 0; },
+                Seconds(10)));
+  EXPECT_TRUE(program().Running());
+  screens::MouseButton(x().display(), false);
   std::optional<int> code = WaitExit();
   ASSERT_TRUE(code.has_value()) << "the program did not end";
   EXPECT_EQ(*code, 0);

@@ -112,6 +112,16 @@ class ShellTest : public e2e::ProgramTest {
     return n;
   }
 
+  // Alt+F4 until the ending screen shows: a key that lands in the instant
+  // between a repaint or a fill and its input flush is dropped on purpose.
+  bool CloseWithAltF4() {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Key("F4", {"Alt_L"});
+      if (EndingScreenShown(Seconds(8))) return true;
+    }
+    return false;
+  }
+
   // The page area shows an uncoloured page: outline and empty pixels only,
   // mostly empty.
   bool PageShown() {
@@ -254,14 +264,7 @@ TEST_F(ShellTest, AltF4ShowsTheEndingScreenAndEndsWithZeroWithoutSaving) {
   const std::string before = e2e::ReadFile(WorkPath(kFirstPageFile));
   ASSERT_FALSE(before.empty());
   ColourOneArea();
-  // A key that lands in the instant between the fill's end and its input
-  // flush is dropped on purpose; press again if nothing happened.
-  bool ending = false;
-  for (int attempt = 0; attempt < 3 && !ending; ++attempt) {
-    Key("F4", {"Alt_L"});
-    ending = EndingScreenShown(Seconds(8));
-  }
-  ASSERT_TRUE(ending) << Probe({"windows"}).out;
+  ASSERT_TRUE(CloseWithAltF4()) << Probe({"windows"}).out;
   EXPECT_TRUE(program().Running());
   // While the ending screen is up the main window ignores commands: a queued
   // Quit must not save, a second close must not stack a second screen.
@@ -277,6 +280,42 @@ TEST_F(ShellTest, AltF4ShowsTheEndingScreenAndEndsWithZeroWithoutSaving) {
   EXPECT_FALSE(FindWindow("Tintalo 14"));
   // Closing through the system keeps the file as it was.
   EXPECT_EQ(e2e::ReadFile(WorkPath(kFirstPageFile)), before);
+}
+
+TEST_F(ShellTest, QuitCommandSavesThePageBeforeTheEndingScreen) {
+  StartToColouring();
+  if (IsSkipped()) return;
+  const std::string before = e2e::ReadFile(WorkPath(kFirstPageFile));
+  ColourOneArea();
+  ASSERT_EQ(Probe({"command", std::to_string(ID_QUIT)}).exit_code, 0);
+  ASSERT_TRUE(EndingScreenShown()) << Probe({"windows"}).out;
+  const std::string saved = e2e::ReadFile(WorkPath(kFirstPageFile));
+  EXPECT_FALSE(saved.empty());
+  EXPECT_NE(saved, before);
+  Click(kEndingQuitX, kEndingQuitY);
+  std::optional<int> code = WaitExit(Seconds(30));
+  ASSERT_TRUE(code);
+  EXPECT_EQ(*code, 0);
+  EXPECT_EQ(e2e::ReadFile(WorkPath(kFirstPageFile)), saved);
+}
+
+TEST_F(ShellTest, ShippedProgramWritesNoLog) {
+  ASSERT_TRUE(StartProgram("tintalo14.exe"));
+  ASSERT_TRUE(WaitForMainWindow());
+  Key("Return");
+  ASSERT_TRUE(
+      e2e::WaitUntil([&] { return e2e::FileExists(WorkPath("printer.dta")); }, Seconds(20)));
+  ASSERT_TRUE(e2e::WaitUntil(
+      [&] {
+        return State().find("enabled=1") != std::string::npos && !Probe({"children"}).out.empty();
+      },
+      Seconds(20)));
+  ASSERT_TRUE(CloseWithAltF4()) << Probe({"windows"}).out;
+  Click(kEndingQuitX, kEndingQuitY);
+  std::optional<int> code = WaitExit(Seconds(30));
+  ASSERT_TRUE(code);
+  EXPECT_EQ(*code, 0);
+  EXPECT_FALSE(e2e::FileExists(WorkPath("log.txt")));
 }
 
 TEST_F(ShellTest, TabAndSwatchCommandsPickTheFillColour) {
@@ -366,8 +405,7 @@ TEST_F(LargeScreenTest, WindowIsAtTheCornerAndTheModeComesBack) {
   std::cout << "display mode: " << x().Size().first << "x" << x().Size().second
             << (Log().find("SetDisplayMode") != std::string::npos ? " (switch refused)" : "")
             << "\n";
-  Key("F4", {"Alt_L"});
-  ASSERT_TRUE(EndingScreenShown()) << Probe({"windows"}).out;
+  ASSERT_TRUE(CloseWithAltF4()) << Probe({"windows"}).out;
   Click(kEndingQuitX, kEndingQuitY);
   std::optional<int> code = WaitExit(Seconds(30));
   ASSERT_TRUE(code);
