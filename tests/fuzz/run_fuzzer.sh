@@ -29,7 +29,9 @@ flags=()
 if [ "$kind" = midi ]; then flags=(-max_len=8192); fi
 
 log="$work/fuzz.log"
-"$fuzzer" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 "${flags[@]}" \
+# At low priority: the end-to-end tests that may run beside it wait on real
+# time under Wine, the fuzzer only on its own clock.
+nice -n 15 "$fuzzer" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 "${flags[@]}" \
   -artifact_prefix="$work/artifacts/" "$work/corpus" "$work/seeds/$kind" >"$log" 2>&1
 rc=$?
 

@@ -135,25 +135,42 @@ class FaultTest : public e2e::ProgramTest {
     return false;
   }
 
-  // Fills the largest area of `page` and waits until the window takes input
-  // again. Answers a point of the area.
-  bool ColourLargestArea(int page, int* atX, int* atY) {
+  // Fills a small closed area of `page` (a few hundred to a few thousand
+  // pixels, so the fill is over at once even on a busy machine) and waits
+  // until the window takes input again. Answers a point of the area.
+  bool ColourSmallArea(int page, int* atX, int* atY) {
     const LoadPages& p = *m_expected[page];
-    // The empty pixel with the most empty pixels to its right on its row, as
-    // a cheap stand-in for a point in a large area.
-    int best = 0;
-    for (int y = 10; y < kPageH - 10; y += 5) {
-      int run = 0;
-      for (int x = kPageW - 1; x >= 0; --x) {
-        run = p.m_lpDib[p.PixelIndex(x, y)] == kEmptyValue ? run + 1 : 0;
-        if (run > best && x > 10) {
-          best = run;
+    std::vector<int> label(kPagePixels, 0), stack;
+    int found = 0;
+    for (int y = 1; y < kPageH - 1 && !found; ++y)
+      for (int x = 1; x < kPageW - 1 && !found; ++x) {
+        const int at = y * kPageW + x;  // a row index, not a page point
+        if (label[at] || p.m_lpDib[at] == kOutlineValue) continue;
+        int count = 0;
+        stack.assign(1, at);
+        label[at] = 1;
+        while (!stack.empty()) {
+          const int q = stack.back();
+          stack.pop_back();
+          ++count;
+          const int qx = q % kPageW, qy = q / kPageW;
+          const int next[4][2] = {{qx - 1, qy}, {qx + 1, qy}, {qx, qy - 1}, {qx, qy + 1}};
+          for (const auto& n : next) {
+            if (n[0] < 0 || n[0] >= kPageW || n[1] < 0 || n[1] >= kPageH) continue;
+            const int r = n[1] * kPageW + n[0];
+            if (!label[r] && p.m_lpDib[r] != kOutlineValue) {
+              label[r] = 1;
+              stack.push_back(r);
+            }
+          }
+        }
+        if (count >= 300 && count <= 5000) {
+          found = 1;
           *atX = x;
-          *atY = y;
+          *atY = kPageH - 1 - y;  // rows are stored bottom row first
         }
       }
-    }
-    if (best < 50) return false;
+    if (!found) return false;
     const Rgb8 colour = e2e::FromPage(PageColors[kColour]);
     for (int attempt = 0; attempt < 3; ++attempt) {
       Click(kPageLeft + *atX, kPageTop + *atY);
@@ -298,7 +315,7 @@ TEST_F(FaultTest, ReadOnlyPageFolderTurnsAndKeepsEveryFile) {
   if (HasFatalFailure()) return;
   ASSERT_TRUE(Shows(0));
   int x = 0, y = 0;
-  ASSERT_TRUE(ColourLargestArea(0, &x, &y)) << "the fill did not happen";
+  ASSERT_TRUE(ColourSmallArea(0, &x, &y)) << "the fill did not happen";
   ASSERT_TRUE(Turn("Next"));
   EXPECT_TRUE(Shows(1));
   EXPECT_NE(Log().find("LoadPages::SaveBMP : cannot create .\\SaveTintalo14\\p0003.t14.tmp"),
@@ -335,7 +352,7 @@ TEST_F(FaultTest, SaveFailingPartWayLeavesTheOldPage) {
   if (HasFatalFailure()) return;
   ASSERT_TRUE(Shows(0));
   int x = 0, y = 0;
-  ASSERT_TRUE(ColourLargestArea(0, &x, &y)) << "the fill did not happen";
+  ASSERT_TRUE(ColourSmallArea(0, &x, &y)) << "the fill did not happen";
   ASSERT_TRUE(Turn("Next"));
   EXPECT_TRUE(Shows(1));
   EXPECT_NE(Log().find("LoadPages::SaveBMP : writing .\\SaveTintalo14\\p0003.t14.tmp failed"),
@@ -381,7 +398,7 @@ TEST_P(BadMusicTest, MusicStaysSilentAndTheProgramRunsOn) {
   if (HasFatalFailure()) return;
   ASSERT_TRUE(Shows(0));
   int x = 0, y = 0;
-  ASSERT_TRUE(ColourLargestArea(0, &x, &y)) << "the fill did not happen";
+  ASSERT_TRUE(ColourSmallArea(0, &x, &y)) << "the fill did not happen";
   ASSERT_TRUE(Turn("Next"));
   EXPECT_TRUE(Shows(1));
   const std::string log = Log();

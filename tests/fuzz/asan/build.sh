@@ -25,4 +25,5 @@ if ! cmp -s "$here/coverage-ignore.txt" "$out/coverage-ignore.seen"; then
   cmake --build "$out" --target clean >/dev/null
   cp "$here/coverage-ignore.txt" "$out/coverage-ignore.seen"
 fi
-cmake --build "$out" -j "$jobs"
+# At low priority, for the same reason as the fuzzers (run_fuzzer.sh).
+nice -n 15 cmake --build "$out" -j "$jobs"

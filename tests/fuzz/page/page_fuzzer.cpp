@@ -142,8 +142,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // A page that is refused now must leave the loaded one alone.
   uint8_t* before = page.m_lpDib;
+  const PageFileHeader headBefore = page.m_bmfhead;
+  const MYBITMAPINFO infoBefore = page.m_bmp;
   g_disk.inputSize = 13;
-  Check(page.LoadCOL(kInputPath) == 0 && page.m_lpDib == before, "a refused load changed the page");
+  Check(page.LoadCOL(kInputPath) == 0 && page.m_lpDib == before &&
+            std::memcmp(&headBefore, &page.m_bmfhead, sizeof headBefore) == 0 &&
+            std::memcmp(&infoBefore, &page.m_bmp, sizeof infoBefore) == 0,
+        "a refused load changed the page");
   g_disk.inputSize = size;
 
   const uint32_t h = Mix(data, size);
