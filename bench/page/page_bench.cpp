@@ -12,19 +12,6 @@
 
 namespace {
 
-class FastHost : public AnimationHost {
- public:
-  uint32_t Ticks() override { return ++ticks_; }
-  void Repaint() override {}
-  bool DispatchOneMessage() override { return false; }
-  void PlayWave(int) override {}
-  void PlayWaveLoop(int) override {}
-  void StopWave() override {}
-
- private:
-  uint32_t ticks_ = 0;
-};
-
 // An empty 844 by 588 page, as a one-bit page is after loading.
 void MakeEmptyPage(LoadPages& page) {
   PageInfoHeader& h = page.m_bmp.bmiHeader;
@@ -93,7 +80,7 @@ void ReferenceClear(uint8_t* dib, uint8_t* mask, int W, int H, std::vector<Point
 void FillEngine(benchmark::State& state) {
   LoadPages page;
   MakeEmptyPage(page);
-  FastHost host;
+  HeadlessAnimationHost host;
   int colour = 5;
   for (auto _ : state) {
     page.FillAt(host, kPageW / 2, kPageH / 2, colour);
@@ -120,7 +107,7 @@ void FillReference(benchmark::State& state) {
 void ClearEngine(benchmark::State& state) {
   LoadPages page;
   MakeEmptyPage(page);
-  FastHost host;
+  HeadlessAnimationHost host;
   for (auto _ : state) {
     page.ClearPage(host);
     benchmark::DoNotOptimize(page.m_lpDib);

@@ -14,6 +14,22 @@ class AnimationHost {
   virtual void StopWave() = 0;
 };
 
+// No screen, no sound, and a clock that moves at every reading, so the
+// animations never wait: for the tools, benchmarks and tests that run the
+// engine without a window.
+class HeadlessAnimationHost : public AnimationHost {
+ public:
+  uint32_t Ticks() override { return ++ticks_; }
+  void Repaint() override {}
+  bool DispatchOneMessage() override { return false; }
+  void PlayWave(int) override {}
+  void PlayWaveLoop(int) override {}
+  void StopWave() override {}
+
+ private:
+  uint32_t ticks_ = 0;
+};
+
 // Shared by the fill and the clearing, which never run at the same time; set
 // afresh at the start of each. The last three fields only report progress.
 struct AnimationTiming {

@@ -23,21 +23,6 @@ const char kUsage[] =
     "       tintalo-pages render [--print] PAGE OUT.png\n"
     "       tintalo-pages import [--threshold N] PICTURE OUT\n";
 
-// No screen, no sound, and a clock that moves at every reading so that the
-// animations never wait.
-class HeadlessHost : public AnimationHost {
- public:
-  uint32_t Ticks() override { return ++ticks_; }
-  void Repaint() override {}
-  bool DispatchOneMessage() override { return false; }
-  void PlayWave(int) override {}
-  void PlayWaveLoop(int) override {}
-  void StopWave() override {}
-
- private:
-  uint32_t ticks_ = 0;
-};
-
 // The engine explains itself only in its log, which goes to "log.txt" in
 // the current folder; the tool runs it in a scratch folder of its own and
 // reads the lines back for its messages.
@@ -173,7 +158,7 @@ int Fill(const std::vector<std::string>& a, std::ostream& out, std::ostream& err
         << "): outline, off the page, or already that colour\n";
     return 2;
   }
-  HeadlessHost host;
+  HeadlessAnimationHost host;
   page.FillAt(host, x, y, colour);
   page.MarkColoured();
   if (!Save(page, log, a[5], err)) return 1;
@@ -186,7 +171,7 @@ int Clear(const std::vector<std::string>& a, std::ostream&, std::ostream& err) {
   LogCapture log;
   LoadPages page;
   if (!Load(page, log, a[1], err)) return 1;
-  HeadlessHost host;
+  HeadlessAnimationHost host;
   page.ClearPage(host);
   page.MarkCleared();
   return Save(page, log, a[2], err) ? 0 : 1;

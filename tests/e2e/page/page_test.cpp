@@ -21,19 +21,6 @@ constexpr int kColour = 29;  // the colour selected at start
 constexpr int kSeedX = 60;   // in the water of the first page
 constexpr int kSeedY = 250;
 
-class QuietHost : public AnimationHost {
- public:
-  uint32_t Ticks() override { return ++ticks_; }
-  void Repaint() override {}
-  bool DispatchOneMessage() override { return false; }
-  void PlayWave(int) override {}
-  void PlayWaveLoop(int) override {}
-  void StopWave() override {}
-
- private:
-  uint32_t ticks_ = 0;
-};
-
 class PageEngineTest : public e2e::ProgramTest {
  protected:
   // The first page as the program should show it after the steps done here.
@@ -102,7 +89,7 @@ TEST_F(PageEngineTest, FillMatchesTheEngineAndIsSavedAtTheTurn) {
   LoadPages first, filled;
   ASSERT_TRUE(LoadExpected(first));
   ASSERT_TRUE(LoadExpected(filled));
-  QuietHost host;
+  HeadlessAnimationHost host;
   filled.FillAt(host, kSeedX, kSeedY, kColour);
   const long area = std::count(filled.m_lpDib, filled.m_lpDib + kPagePixels, kColour);
   ASSERT_GT(area, 100000) << "the seed is not in a large area of this page";
@@ -131,7 +118,7 @@ TEST_F(PageEngineTest, ClearingEmptiesThePageAndItsFlagIsSaved) {
   ASSERT_TRUE(LoadExpected(first));
   ASSERT_TRUE(LoadExpected(filled));
   ASSERT_TRUE(LoadExpected(cleared));
-  QuietHost host;
+  HeadlessAnimationHost host;
   filled.FillAt(host, kSeedX, kSeedY, kColour);
   cleared.FillAt(host, kSeedX, kSeedY, kColour);
   cleared.ClearPage(host);
@@ -158,7 +145,7 @@ TEST_F(PageEngineTest, ReadOnlyPageFileIsLeftAsItWas) {
   LoadPages first, filled;
   ASSERT_TRUE(LoadExpected(first));
   ASSERT_TRUE(LoadExpected(filled));
-  QuietHost host;
+  HeadlessAnimationHost host;
   filled.FillAt(host, kSeedX, kSeedY, kColour);
   const std::string before = e2e::ReadFile(WorkPath(kFirstPage));
   ASSERT_EQ(chmod(WorkPath(kFirstPage).c_str(), 0444), 0);
