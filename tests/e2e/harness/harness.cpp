@@ -25,12 +25,13 @@ namespace fs = std::filesystem;
 
 namespace e2e {
 
-bool WaitUntil(const std::function<bool()>& condition, Seconds timeout) {
+bool WaitUntil(const std::function<bool()>& condition, Seconds timeout,
+               std::chrono::milliseconds interval) {
   const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(timeout);
   for (;;) {
     if (condition()) return true;
     if (Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(interval);
   }
 }
 

@@ -28,9 +28,12 @@ namespace e2e {
 using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
 
-// Polls `condition` every 50 ms until it holds or `timeout` passes; answers
-// whether it held. Never a fixed sleep: the wait ends as soon as it can.
-bool WaitUntil(const std::function<bool()>& condition, Seconds timeout);
+// Polls `condition` every `interval` until it holds or `timeout` passes;
+// answers whether it held. Never a fixed sleep: the wait ends as soon as it
+// can. A short interval catches a look that lasts only a moment (a button
+// flashed for 125 ms) even on a busy machine.
+bool WaitUntil(const std::function<bool()>& condition, Seconds timeout,
+               std::chrono::milliseconds interval = std::chrono::milliseconds(50));
 
 // Files.
 std::string ReadFile(const std::string& path);  // empty when missing

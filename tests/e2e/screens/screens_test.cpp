@@ -321,7 +321,7 @@ TEST_P(IntroLeaveTest, StartsColouring) {
         [&] {
           return Mismatches(Grab(ok.x, ok.y, ok.width, ok.height), down, 0, 0, RectOf(ok)) == 0;
         },
-        Seconds(5)))
+        Seconds(5), std::chrono::milliseconds(5)))
         << "the OK button never showed its pressed picture";
   }
   // Frame, first page, its title, tab 1 and swatch 0 selected, colours 29-56.
@@ -615,7 +615,7 @@ TEST_F(ScreensTest, AboutBoxOpensCentredAndEscGivesTheFocusBack) {
         return Mismatches(Grab(info.x, info.y, info.width, info.height), infoDown, 0, 0,
                           RectOf(info)) == 0;
       },
-      Seconds(5)))
+      Seconds(5), std::chrono::milliseconds(5)))
       << "the Info button never showed its pressed picture";
   ASSERT_TRUE(WaitUntil([&] { return MappedWindowAt(kAboutRect).has_value(); }, Seconds(20)));
   // The face everywhere but on the button, and the button's up picture in
