@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "page_screen.h"
 #include "page/load_pages.h"
 #include "page/page_colors.h"
 #include "shell/app_ids.h"
@@ -98,15 +99,7 @@ class FaultTest : public e2e::ProgramTest {
   }
 
   int Mismatches(const LoadPages& page) {
-    e2e::Image shot = Grab(kPageLeft, kPageTop, kPageWidth, kPageHeight);
-    if (shot.Empty()) return -1;
-    int wrong = 0;
-    for (int y = 0; y < kPageH; ++y)
-      for (int x = 0; x < kPageW; ++x) {
-        const PageRgbQuad& q = page.m_bmp.bmiColors[page.m_lpDib[page.PixelIndex(x, y)]];
-        if (shot.At(kPageLeft + x, kPageTop + y) != Rgb8{q.rgbRed, q.rgbGreen, q.rgbBlue}) ++wrong;
-      }
-    return wrong;
+    return e2e::PageMismatches(Grab(kPageLeft, kPageTop, kPageWidth, kPageHeight), page);
   }
   bool Shows(int page, Seconds timeout = Seconds(20)) {
     return e2e::WaitUntil([&] { return Mismatches(*m_expected[page]) == 0; }, timeout);

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "harness.h"
+#include "page_screen.h"
 #include "page/load_pages.h"
 #include "shell/app_ids.h"
 
@@ -27,15 +28,7 @@ class PageEngineTest : public e2e::ProgramTest {
   bool LoadExpected(LoadPages& page) { return page.LoadCOL(WorkPath(kFirstPage).c_str()) == 1; }
 
   int Mismatches(const LoadPages& page) {
-    e2e::Image shot = Grab(kPageLeft, kPageTop, kPageWidth, kPageHeight);
-    if (shot.Empty()) return -1;
-    int wrong = 0;
-    for (int y = 0; y < kPageH; ++y)
-      for (int x = 0; x < kPageW; ++x) {
-        const PageRgbQuad& q = page.m_bmp.bmiColors[page.m_lpDib[page.PixelIndex(x, y)]];
-        if (shot.At(kPageLeft + x, kPageTop + y) != Rgb8{q.rgbRed, q.rgbGreen, q.rgbBlue}) ++wrong;
-      }
-    return wrong;
+    return e2e::PageMismatches(Grab(kPageLeft, kPageTop, kPageWidth, kPageHeight), page);
   }
   bool Shows(const LoadPages& page, Seconds timeout) {
     return e2e::WaitUntil([&] { return Mismatches(page) == 0; }, timeout);
