@@ -52,10 +52,12 @@ std::vector<PictureInfo> AllPictures() {
       {"AboutTextFrame", "AboutTextFrame.bmp", 360, 360},
       {"EndingScrn", "EndingScrn.bmp", 1024, 768},
   };
-  for (int i = 0; i < kTabCount; ++i)
-    list.push_back({std::to_string(kTabFirstId + i), TabFile(kTabFirstId + i), 60, 130});
-  for (int i = 0; i < kSwatchCount; ++i)
-    list.push_back({std::to_string(kSwatchFirstId + i), SwatchFile(kSwatchFirstId + i), 128, 64});
+  for (int i = 0; i < kGroupCount; ++i)
+    list.push_back(
+        {std::to_string(kGroupTabResourceFirst + i), TabFile(kGroupTabResourceFirst + i), 60, 130});
+  for (int i = 0; i < kColourCount; ++i)
+    list.push_back(
+        {std::to_string(kSwatchResourceFirst + i), SwatchFile(kSwatchResourceFirst + i), 128, 64});
   return list;
 }
 

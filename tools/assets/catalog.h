@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/controls.h"
+
 namespace assetgen {
 
 struct PictureInfo {
@@ -13,10 +15,8 @@ struct PictureInfo {
   int height;
 };
 
-constexpr int kTabFirstId = 91;
-constexpr int kTabCount = 8;
-constexpr int kSwatchFirstId = 101;
-constexpr int kSwatchCount = 224;
+// Tab and swatch ids and their counts come from the program's own tables
+// (ui/controls.h), so the pictures always match what it loads.
 constexpr int kWaveCount = 38;
 constexpr int kTitleRows = 51;
 constexpr int kPageCount = 6;

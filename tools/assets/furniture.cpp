@@ -8,6 +8,7 @@
 #include "makers.h"
 #include "page/page_colors.h"
 #include "pictures.h"
+#include "ui/screen_geometry.h"
 
 namespace assetgen {
 
@@ -17,19 +18,16 @@ struct Place {
   int x, y, w, h;
 };
 
-// Where the controls stand on the 1024x768 screen.
-constexpr Place kQuit{13, 20, 128, 50}, kPrint{447, 15, 64, 60}, kClear{513, 15, 64, 60},
-    kInfo{885, 20, 128, 50}, kUp{350, 694, 64, 60}, kDown{609, 694, 64, 60},
-    kTitle{414, 705, 196, 40};
-constexpr int kTabX[kTabCount] = {154, 228, 302, 376, 589, 663, 737, 811};
-constexpr int kTabY = 9;
+// Where the controls stand on the 1024x768 screen: the program's own tables,
+// so each picture is cut from the frame exactly where its control stands.
+Place PlaceOf(const ButtonDef& d) { return {d.x, d.y, d.width, d.height}; }
+Place CommandPlace(int32_t id) { return PlaceOf(*FindCommandButton(id)); }
+const Place kQuit = CommandPlace(ID_QUIT), kPrint = CommandPlace(ID_PRINT),
+            kClear = CommandPlace(ID_CLEAR), kInfo = CommandPlace(ID_INFO),
+            kUp = CommandPlace(ID_PAGE_UP), kDown = CommandPlace(ID_PAGE_DOWN);
+constexpr Place kTitle{kTitlePlate.x, kTitlePlate.y, kTitlePlate.width, kTitlePlate.height};
 
-Place SwatchPlace(int s) {
-  if (s <= 9) return {15, 109 + 65 * s, 64, 64};
-  if (s <= 13) return {80 + 65 * (s - 10), 694, 64, 64};
-  if (s <= 17) return {689 + 65 * (s - 14), 694, 64, 64};
-  return {949, 694 - 65 * (s - 18), 64, 64};
-}
+Place SwatchPlace(int s) { return PlaceOf(swatchButtons[s]); }
 
 Colour PageColour(int c) {
   return {PageColors[c].r / 255.0, PageColors[c].g / 255.0, PageColors[c].b / 255.0};
@@ -51,8 +49,8 @@ bool Overlaps(double x, double y, double r, const Place& p, double margin) {
 
 std::vector<Place> ControlPlaces() {
   std::vector<Place> list = {kQuit, kPrint, kClear, kInfo, kUp, kDown, kTitle};
-  for (int x : kTabX) list.push_back({x, kTabY, 60, 65});
-  for (int s = 0; s < 28; ++s) list.push_back(SwatchPlace(s));
+  for (int g = 0; g < kGroupCount; ++g) list.push_back(PlaceOf(groupTabs[g]));
+  for (int s = 0; s < kSwatchCount; ++s) list.push_back(SwatchPlace(s));
   return list;
 }
 
@@ -286,23 +284,24 @@ void MakeFurniture(PictureSet* out) {
   }
   (*out)["Titles.bmp"] = std::move(titles);
 
-  for (int g = 0; g < kTabCount; ++g) {
+  for (int g = 0; g < kGroupCount; ++g) {
     auto tab = std::make_unique<Canvas>(60, 130);
-    Blit(frame, kTabX[g], kTabY, 60, 65, *tab, 0, 0);
-    Blit(frame, kTabX[g], kTabY, 60, 65, *tab, 0, 65);
+    const Place p = PlaceOf(groupTabs[g]);
+    Blit(frame, p.x, p.y, p.w, p.h, *tab, 0, 0);
+    Blit(frame, p.x, p.y, p.w, p.h, *tab, 0, p.h);
     DrawTab(*tab, 0, g, false);
     DrawTab(*tab, 65, g, true);
-    (*out)[TabFile(kTabFirstId + g)] = std::move(tab);
+    (*out)[TabFile(kGroupTabResourceFirst + g)] = std::move(tab);
   }
 
-  for (int c = 1; c <= kSwatchCount; ++c) {
-    const Place p = SwatchPlace((c - 1) % 28);
+  for (int c = 1; c <= kColourCount; ++c) {
+    const Place p = SwatchPlace((c - 1) % kSwatchCount);
     auto sw = std::make_unique<Canvas>(128, 64);
     Blit(frame, p.x, p.y, 64, 64, *sw, 0, 0);
     Blit(frame, p.x, p.y, 64, 64, *sw, 64, 0);
     DrawSwatch(*sw, 0, PageColour(c), false);
     DrawSwatch(*sw, 64, PageColour(c), true);
-    (*out)[SwatchFile(kSwatchFirstId + c - 1)] = std::move(sw);
+    (*out)[SwatchFile(kSwatchResourceFirst + c - 1)] = std::move(sw);
   }
 
   struct ButtonJob {

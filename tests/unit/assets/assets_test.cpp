@@ -102,7 +102,7 @@ TEST_F(Generated, EveryPictureIsA24BitBitmapOfItsSize) {
 }
 
 TEST_F(Generated, SwatchHalvesShowTheirColourAndDiffer) {
-  for (int c = 1; c <= kSwatchCount; ++c) {
+  for (int c = 1; c <= kColourCount; ++c) {
     RgbImage img = Picture(SwatchFile(100 + c));
     ASSERT_EQ(img.width, 128);
     const Rgb want = PageColors[c];
@@ -446,8 +446,8 @@ bool HasColour(const RgbImage& img, int x0, int y0, int w, int h, Rgb c) {
 }  // namespace
 
 TEST_F(Generated, TabsPreviewTheirGroupsColoursInBothLooks) {
-  for (int g = 0; g < kTabCount; ++g) {
-    RgbImage tab = Picture(TabFile(kTabFirstId + g));
+  for (int g = 0; g < kGroupCount; ++g) {
+    RgbImage tab = Picture(TabFile(kGroupTabResourceFirst + g));
     ASSERT_EQ(tab.height, 130);
     for (int s = 0; s < 28; ++s) {
       const Rgb c = PageColors[28 * g + s + 1];
