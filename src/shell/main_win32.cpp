@@ -26,5 +26,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
+  // A quit that came from outside (not from OnDestroy) leaves the window:
+  // destroy it so the display mode and the rest are put back as usual.
+  if (IsWindow(window)) DestroyWindow(window);
   return static_cast<int>(msg.wParam);
 }
