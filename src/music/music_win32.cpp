@@ -70,7 +70,8 @@ std::FILE* OpenMidiFileForReading(const char* path) {
   int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
   if (n <= 0) return nullptr;
   std::wstring wide(static_cast<size_t>(n), L'\0');
-  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, &wide[0], n) != n) return nullptr;
+  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, &wide[0], n) != n)
+    return nullptr;
   return _wfopen(wide.c_str(), L"rb");
 }
 

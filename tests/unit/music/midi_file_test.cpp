@@ -155,8 +155,8 @@ TEST(MidiLoader, ATrackLongerThanTheFileIsRefusedBeforeItIsReadOrAllocated) {
   const std::string path = std::string(dir) + "/song.mid";
   // The first track is whole; the second declares more than the file holds.
   const Bytes head = Smf(1, 96, {kGoodTrack}) + Bytes{'M', 'T', 'r', 'k'};
-  for (uint32_t declared : {uint32_t(kGoodTrack.size() + 1), 0x40000000u, 0x7FFFFFF0u,
-                            0xFFFFFFFFu}) {
+  for (uint32_t declared :
+       {uint32_t(kGoodTrack.size() + 1), 0x40000000u, 0x7FFFFFF0u, 0xFFFFFFFFu}) {
     Bytes file = head + Be32(declared) + kGoodTrack;
     file[11] = 2;  // two tracks announced
     RecordingSource source(file);
