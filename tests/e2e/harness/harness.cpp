@@ -99,14 +99,24 @@ std::string ArtifactsDir() { return TINTALO_E2E_ARTIFACTS; }
 
 namespace {
 std::string Cmdline(pid_t pid) { return ReadFile("/proc/" + std::to_string(pid) + "/cmdline"); }
+pid_t ProcessGroup(pid_t pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t close = stat.rfind(')');
+  int group = -1;
+  if (close != std::string::npos) std::sscanf(stat.c_str() + close + 1, " %*c %*d %d", &group);
+  return group;
+}
 }  // namespace
 
 pid_t ExeProcess(pid_t launched, const std::string& exe) {
   if (launched > 0 && Cmdline(launched).find(exe) != std::string::npos) return launched;
+  // Each Process has its own group: only one of those, never someone else's.
   pid_t found = -1;
-  for (const auto& entry : fs::directory_iterator("/proc", fs::directory_options::skip_permission_denied)) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
     const pid_t pid = std::atoi(entry.path().filename().c_str());
-    if (pid > found && Cmdline(pid).find(exe) != std::string::npos) found = pid;
+    if (pid > 0 && ProcessGroup(pid) == launched && Cmdline(pid).find(exe) != std::string::npos)
+      found = pid;
   }
   return found;
 }
@@ -503,12 +513,16 @@ Image GrabScreen(Display* d);
 }  // namespace
 
 void ProgramTest::SetUp() {
-  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "." + info->name();
-  for (char& c : name)
-    if (c == '/') c = '_';
-  m_failureDir = ArtifactsDir() + "/" + name;
-  StartWatchdog();
+  // Outside a test (a benchmark drives the fixture) there is no failure
+  // folder and no watchdog.
+  if (const ::testing::TestInfo* info =
+          ::testing::UnitTest::GetInstance()->current_test_info()) {
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    m_failureDir = ArtifactsDir() + "/" + name;
+    StartWatchdog();
+  }
   ASSERT_TRUE(FileExists(DistDir() + "/tintalo14.exe"))
       << "no release folder at " << DistDir() << " (run make first)";
   ASSERT_TRUE(FileExists(CrossBinDir() + "/tintalo14-test.exe"))
@@ -529,9 +543,10 @@ void ProgramTest::SetUp() {
 }
 
 void ProgramTest::TearDown() {
+  // A benchmark drives the fixture outside any test: nothing to keep then.
   const std::string& dir = m_failureDir;
-  RemoveTree(dir);  // what is there belongs to this run only
-  if (HasFailure() && !m_root.empty()) {
+  if (!dir.empty()) RemoveTree(dir);  // what is there belongs to this run only
+  if (!dir.empty() && HasFailure() && !m_root.empty()) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (m_x.display()) SaveScreenshot(dir + "/screenshot.png");
@@ -586,7 +601,7 @@ void ProgramTest::TimeOut(double limit) {
     GrabScreen(own).SavePng(m_failureDir + "/screenshot.png");
     XCloseDisplay(own);
   }
-  if (!m_root.empty()) CopyTree(m_root, m_failureDir);
+  if (!m_root.empty() && !m_failureDir.empty()) CopyTree(m_root, m_failureDir);
   std::cout << "e2e: screenshot, log.txt and Wine's output of the failed test are in "
             << m_failureDir << std::endl;
   KillWine();

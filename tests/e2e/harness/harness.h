@@ -68,9 +68,9 @@ std::string DistDir();       // build/dist: tintalo14.exe, tintalo14.mid, SaveTi
 std::string CrossBinDir();   // build/cross/bin: tintalo14.exe, tintalo14-test.exe, t14probe.exe
 std::string ArtifactsDir();  // failed tests leave their screenshot and files here
 
-// The Linux process that runs `exe` under Wine: `launched` itself when its
-// command line names the exe, else the newest process whose command line
-// does; -1 when there is none.
+// The Linux process that runs `exe` under Wine: `launched` (a Process's pid)
+// itself when its command line names the exe, else one of its process group
+// whose command line does; -1 when there is none.
 pid_t ExeProcess(pid_t launched, const std::string& exe = "tintalo14-test.exe");
 
 // A child process with its own process group, killed if the harness dies.
