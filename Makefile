@@ -7,10 +7,24 @@ DIST := $(B)/dist
 ASSETS := $(B)/assets
 PLAY ?= $(HOME)/.local/share/tintalo14/play
 JOBS ?= $(shell nproc)
+# The one version number of the build (also in the about box and the exe's
+# version resource).
+VERSION := $(shell cat VERSION)
+ZIP := $(B)/tintalo14-$(VERSION).zip
+# The zip's one time for every file: the last commit's, so the same commit
+# gives the same zip.
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || echo 946684800)
+export SOURCE_DATE_EPOCH
+# The asset generator, and what must be built before it runs. The check that
+# builds the cross part a second time elsewhere points both at the first build.
+ASSETS_TOOL ?= $(B)/bin/tintalo-assets
+ASSETS_NEEDS ?= native
+# Cross targets to build (empty: all, including the test helpers).
+CROSS_TARGETS ?=
 WERROR ?= ON
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all deps native assets cross dist-folder run test unit e2e dist sheet clean
+.PHONY: all deps native assets cross dist-folder run test unit e2e dist zip sheet clean
 
 all: deps native assets cross dist-folder
 
@@ -23,15 +37,15 @@ native: deps
 	  -DTINTALO_DIST=$(abspath $(DIST)) -DTINTALO_CROSS_BIN=$(abspath $(CROSS))/bin >/dev/null
 	@cmake --build $(NATIVE) -j $(JOBS)
 
-assets: native
-	@$(B)/bin/tintalo-assets $(ASSETS) $(DIST)
+assets: $(ASSETS_NEEDS)
+	@$(ASSETS_TOOL) $(ASSETS) $(DIST)
 
 cross: assets
 	@cmake -S . -B $(CROSS) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-i686.cmake) \
 	  -DTINTALO_OUT=$(abspath $(CROSS)) -DTINTALO_WERROR=$(WERROR) \
 	  -DTINTALO_ASSETS_DIR=$(abspath $(ASSETS)) >/dev/null
-	@cmake --build $(CROSS) -j $(JOBS)
+	@cmake --build $(CROSS) -j $(JOBS) $(if $(CROSS_TARGETS),--target $(CROSS_TARGETS))
 
 dist-folder: cross
 	@mkdir -p $(DIST)/SaveTintalo14
@@ -50,10 +64,11 @@ test: all
 e2e: all
 	@cd $(NATIVE) && ctest -L e2e --output-on-failure
 
-dist: all
-	@rm -f $(B)/tintalo14.zip
-	@cd $(DIST) && zip -qr $(abspath $(B))/tintalo14.zip .
-	@echo "wrote $(B)/tintalo14.zip"
+dist: all zip
+
+zip: dist-folder
+	@bash scripts/release-zip.sh $(DIST) $(ZIP)
+	@echo "wrote $(ZIP)"
 
 # One PNG of every picture, the screens as they are put together, and the pages.
 sheet: assets

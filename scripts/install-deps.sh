@@ -14,7 +14,7 @@ PKGS=(
   imagemagick poppler-utils
   midicsv mma openttd-openmsx
   cups printer-driver-cups-pdf cups-client cups-bsd libcups2:i386 ghostscript
-  zip libstb-dev
+  zip libstb-dev libxml2-dev
   wine wine32:i386
 )
 
