@@ -9,6 +9,7 @@
 #include "page/load_pages.h"
 #include "page/page_colors.h"
 #include "page/page_platform.h"
+#include "ratio_report.h"
 
 namespace {
 
@@ -135,4 +136,9 @@ BENCHMARK(ClearReference)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench::RunAndReport(
+      argc, argv,
+      {{"page fill engine / reference fill", "FillEngine", "FillReference", ""},
+       {"page clearing engine / reference clearing", "ClearEngine", "ClearReference", ""}});
+}

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "harness.h"
-#include "page_screen.h"
 #include "page/load_pages.h"
 #include "page/page_colors.h"
+#include "page_screen.h"
 #include "shell/app_ids.h"
 
 namespace {
@@ -31,6 +31,7 @@ constexpr char kPagesMissing[] =
     "All of the tintalo pages are missing or damaged. The program is unusable.";
 constexpr char kColouringLine[] = "WM_PAINT : pageCounter.GetPageNumber() 0";
 constexpr char kSaveLine[] = "LoadPages::SaveBMP .\\SaveTintalo14\\";
+constexpr char kLoadFailedLine[] = "LoadPages::LoadCOL : error _lopen hFile -1";
 constexpr int kColour = 29;  // selected at start
 // The ending screen's Quit button, 124 by 52 at (450, 696).
 constexpr int kEndingQuitX = 450 + 62;
@@ -75,6 +76,26 @@ class FaultTest : public e2e::ProgramTest {
       m_expected[page] = std::make_unique<LoadPages>();
       ASSERT_EQ(m_expected[page]->LoadCOL(WorkPath(PageFile(page)).c_str()), 1) << PageFile(page);
     }
+  }
+
+  // Page `page` as shipped with the area at (x, y) filled as the program
+  // fills it.
+  std::unique_ptr<LoadPages> Filled(int page, int x, int y) {
+    auto filled = std::make_unique<LoadPages>();
+    const std::string copy = WorkPath("expected.t14");
+    EXPECT_TRUE(e2e::WriteFile(copy, m_shipped[page]));
+    EXPECT_EQ(filled->LoadCOL(copy.c_str()), 1);
+    fs::remove(copy);
+    HeadlessAnimationHost host;
+    filled->FillAt(host, x, y, kColour);
+    return filled;
+  }
+
+  // The pixels of the page file of `page` are those of `expected`.
+  bool SavedAs(int page, const LoadPages& expected) {
+    LoadPages saved;
+    return saved.LoadCOL(WorkPath(PageFile(page)).c_str()) == 1 &&
+           std::memcmp(saved.m_lpDib, expected.m_lpDib, kPagePixels) == 0;
   }
 
   // Every page file as it is now; a missing one reads as empty.
@@ -283,6 +304,81 @@ TEST_F(FaultTest, DamagedAndMissingPagesAreSkippedAndKept) {
     LoadPages saved;
     ASSERT_EQ(saved.LoadCOL(WorkPath(PageFile(page)).c_str()), 1);
     EXPECT_EQ(std::memcmp(saved.m_lpDib, m_expected[page]->m_lpDib, kPagePixels), 0);
+  }
+}
+
+// Only one page loads: every turn, either way, comes back to it, and its
+// colouring goes into its own file and nowhere else.
+TEST_F(FaultTest, OnlyOnePageLoadsAndTurnsStayOnIt) {
+  ReadShippedPages();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(e2e::WriteFile(WorkPath(PageFile(0)), MarkBM(m_shipped[0])));
+  ASSERT_TRUE(e2e::WriteFile(WorkPath(PageFile(1)), Truncated(m_shipped[1])));
+  ASSERT_TRUE(e2e::WriteFile(WorkPath(PageFile(2)), WrongSize(m_shipped[2])));
+  fs::remove(WorkPath(PageFile(4)));
+  ASSERT_TRUE(e2e::WriteFile(WorkPath(PageFile(5)), m_shipped[5].substr(0, 13)));
+  auto before = Snapshot();
+
+  StartToColouring();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Shows(3)) << "the one usable page (3) is not shown";
+  int x = 0, y = 0;
+  ASSERT_TRUE(ColourSmallArea(3, &x, &y)) << "the fill did not happen";
+  const std::unique_ptr<LoadPages> filled = Filled(3, x, y);
+  for (const char* key : {"Next", "Prior", "Prior", "Next"}) {
+    ASSERT_TRUE(Turn(key)) << key;
+    EXPECT_TRUE(e2e::WaitUntil([&] { return Mismatches(*filled) == 0; }, Seconds(20)))
+        << "after " << key << " the page shown is not page 3 with its colouring";
+  }
+  std::optional<int> code = QuitProgram();
+  ASSERT_TRUE(code);
+  EXPECT_EQ(*code, 0);
+
+  EXPECT_TRUE(SavedAs(3, *filled)) << "the colouring of page 3 is not in its file";
+  auto after = Snapshot();
+  before.erase("p0021.t14");
+  after.erase("p0021.t14");
+  EXPECT_EQ(after, before) << "a file other than page 3's changed";
+  EXPECT_EQ(Occurrences(Log(), kSaveLine),
+            Occurrences(Log(), "LoadPages::SaveBMP .\\SaveTintalo14\\p0021.t14"))
+      << Log();
+}
+
+// Every page file fails while the program runs (the folder is taken away):
+// the turn finds no page, the coloured page stays on the screen and keeps its
+// own file, and when the folder is back the colouring goes there and nowhere
+// else.
+TEST_F(FaultTest, EveryPageFailingKeepsThePageWithItsOwnFile) {
+  ReadShippedPages();
+  if (HasFatalFailure()) return;
+  StartToColouring();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Shows(0));
+  int x = 0, y = 0;
+  ASSERT_TRUE(ColourSmallArea(0, &x, &y)) << "the fill did not happen";
+  const std::unique_ptr<LoadPages> filled = Filled(0, x, y);
+
+  const std::string folder = WorkPath("SaveTintalo14"), away = WorkPath("away");
+  fs::rename(folder, away);
+  const size_t failedBefore = Occurrences(Log(), kLoadFailedLine);
+  ASSERT_TRUE(Turn("Next"));
+  ASSERT_TRUE(e2e::WaitUntil(
+      [&] { return Occurrences(Log(), kLoadFailedLine) >= failedBefore + kPageCount; },
+      Seconds(20)))
+      << Log();
+  EXPECT_EQ(Mismatches(*filled), 0) << "the coloured page left the screen";
+  EXPECT_NE(Log().find("LoadPages::SaveBMP : cannot create .\\SaveTintalo14\\p0003.t14.tmp"),
+            std::string::npos)
+      << Log();
+  fs::rename(away, folder);
+
+  std::optional<int> code = QuitProgram();
+  ASSERT_TRUE(code);
+  EXPECT_EQ(*code, 0);
+  EXPECT_TRUE(SavedAs(0, *filled)) << "the colouring of page 0 is not in its own file";
+  for (int page = 1; page < kPageCount; ++page) {
+    EXPECT_EQ(e2e::ReadFile(WorkPath(PageFile(page))), m_shipped[page])
+        << PageFile(page) << " was written";
   }
 }
 

@@ -455,13 +455,14 @@ void ProgramTest::SetUp() {
 }
 
 void ProgramTest::TearDown() {
+  // A benchmark drives the fixture outside any test: nothing to keep then.
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "";
   for (char& c : name)
     if (c == '/') c = '_';
   const std::string dir = ArtifactsDir() + "/" + name;
-  RemoveTree(dir);  // what is there belongs to this run only
-  if (HasFailure() && !m_root.empty()) {
+  if (info) RemoveTree(dir);  // what is there belongs to this run only
+  if (info && HasFailure() && !m_root.empty()) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (m_x.display()) SaveScreenshot(dir + "/screenshot.png");
