@@ -17,7 +17,7 @@
 
 #include "harness.h"
 #include "midi_bytes.h"
-#include "wine_process.h"
+#include "process_cost.h"
 
 namespace {
 
@@ -26,9 +26,6 @@ using e2e::Seconds;
 constexpr char kExe[] = "tintalo14-test.exe";
 constexpr char kMusicFile[] = "tintalo14.mid";
 constexpr char kNoFile[] = "LoadMidiFile reports: File cannot be loaded for reading.";
-// The ending screen's Quit button, 124 by 52 at (450, 696).
-constexpr int kEndingQuitX = 450 + 62;
-constexpr int kEndingQuitY = 696 + 26;
 
 // A format 0 tune of `ticks` ticks at 500 ticks per quarter note: at the
 // default tempo one tick per millisecond. A note every 100 ticks.
@@ -87,7 +84,7 @@ class MusicLoopTest : public e2e::ProgramTest {
               Seconds(8)))
         break;
     }
-    Click(kEndingQuitX, kEndingQuitY);
+    ClickEndingQuit();
     return WaitExit(Seconds(30));
   }
 };
@@ -102,7 +99,7 @@ TEST_F(MusicLoopTest, EveryPassReadsTheFileAgainOnANewTimerAtTheSameCost) {
   ASSERT_TRUE(e2e::WaitUntil([&] { return !Starts(Log()).empty(); }, Seconds(20)))
       << "the music never started\n"
       << Log();
-  const pid_t pid = e2e_music::WineExeProcess(kExe, "WINEPREFIX=" + e2e::WinePrefix());
+  const pid_t pid = e2e::ExeProcess(program().pid());
   ASSERT_GT(pid, 0) << "no process of the program's exe";
 
   // At each restart: the process's CPU time and thread count.

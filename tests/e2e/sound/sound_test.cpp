@@ -21,13 +21,11 @@
 #include <vector>
 
 #include "harness.h"
-#include "page/animation.h"
 #include "page/load_pages.h"
 #include "page/page_colors.h"
 #include "page_screen.h"
 #include "shell/app_ids.h"
 #include "ui/controls.h"
-#include "wine_process.h"
 
 namespace {
 
@@ -90,8 +88,9 @@ class SoundTest : public e2e::ProgramTest {
     e2e::KillWineIn(prefix_);
     e2e::RemoveTree(root_);
   }
+  void OnTimeOut() override { e2e::KillWineIn(prefix_); }
 
-  void StartToColouring(const LoadPages& page) {
+  void StartListening(const LoadPages& page) {
     std::vector<std::string> env = e2e::WineEnvFor(prefix_, x().name());
     env.push_back("HOME=" + home_);
     ASSERT_TRUE(program().Start({"wine", kExe}, WorkDir(), env, root_ + "/wine-out.txt",
@@ -104,7 +103,7 @@ class SoundTest : public e2e::ProgramTest {
         },
         Seconds(30)))
         << "the first page never appeared";
-    pid_ = e2e_music::WineExeProcess(kExe, "HOME=" + home_);
+    pid_ = e2e::ExeProcess(program().pid());
     ASSERT_GT(pid_, 0) << "no process of the program's exe";
   }
 
@@ -193,35 +192,13 @@ void Centre(const ButtonDef& b, int* x, int* y) {
   *y = b.y + b.height / 2;
 }
 
-// A seed on the page in `file` whose area the program's own fill makes
-// between `low` and `high` pixels large. Each area is filled once, in turn.
-bool SeedOfArea(const std::string& file, long low, long high, int* seedX, int* seedY) {
-  LoadPages page;
-  if (page.LoadCOL(file.c_str()) != 1) return false;
-  HeadlessAnimationHost host;
-  long before = 0;
-  for (int y = 20; y < kPageHeight - 20; y += 9)
-    for (int x = 20; x < kPageWidth - 20; x += 9) {
-      if (page.m_lpDib[page.PixelIndex(x, y)] != kEmptyValue) continue;
-      page.FillAt(host, x, y, 1);
-      const long filled = std::count(page.m_lpDib, page.m_lpDib + kPagePixels, 1);
-      if (filled - before >= low && filled - before <= high) {
-        *seedX = x;
-        *seedY = y;
-        return true;
-      }
-      before = filled;
-    }
-  return false;
-}
-
 TEST_F(SoundTest, EveryFillSoundsOnceBeforeAnyAgainAndTabsAndSwatchesClick) {
   LoadPages page;
   ASSERT_EQ(page.LoadCOL(WorkPath(kFirstPage).c_str()), 1);
   int seedX = 0, seedY = 0;
-  ASSERT_TRUE(SeedOfArea(WorkPath(kFirstPage), 300, 3000, &seedX, &seedY))
+  ASSERT_GE(e2e::PageAreas(page).FirstOfSize(300, 3000, &seedX, &seedY), 0)
       << "no small area on the first page";
-  StartToColouring(page);
+  StartListening(page);
   if (HasFatalFailure()) return;
 
   // A tab away from the group selected at start and back: a click each.
@@ -269,9 +246,9 @@ TEST_F(SoundTest, ALongFillAndTheClearingLoopUntilTheyEnd) {
   LoadPages page;
   ASSERT_EQ(page.LoadCOL(WorkPath(kFirstPage).c_str()), 1);
   int seedX = 0, seedY = 0;
-  ASSERT_TRUE(SeedOfArea(WorkPath(kFirstPage), 100000, kPagePixels, &seedX, &seedY))
+  ASSERT_GE(e2e::PageAreas(page).FirstOfSize(100000, kPagePixels, &seedX, &seedY), 0)
       << "no large area on the first page";
-  StartToColouring(page);
+  StartListening(page);
   if (HasFatalFailure()) return;
 
   const size_t start = SoundFiles().size();
