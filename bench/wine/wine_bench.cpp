@@ -218,31 +218,6 @@ void WineClear(benchmark::State& state) {
       [](Session& s) { s.Key("c"); });
 }
 
-// The Linux process of the launched Windows program: the launched process
-// itself or one in its process group (each Process has its own).
-pid_t ExeProcess(pid_t launched, const std::string& exe) {
-  auto cmdline = [](pid_t pid) {
-    return e2e::ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
-  };
-  auto group = [](pid_t pid) {
-    const std::string stat = e2e::ReadFile("/proc/" + std::to_string(pid) + "/stat");
-    const size_t close = stat.rfind(')');
-    int pgrp = -1;
-    if (close != std::string::npos) std::sscanf(stat.c_str() + close + 1, " %*c %*d %d", &pgrp);
-    return pgrp;
-  };
-  if (cmdline(launched).find(exe) != std::string::npos) return launched;
-  pid_t found = -1;
-  DIR* proc = opendir("/proc");
-  while (dirent* entry = proc ? readdir(proc) : nullptr) {
-    const pid_t pid = std::atoi(entry->d_name);
-    if (pid > 0 && group(pid) == launched && cmdline(pid).find(exe) != std::string::npos)
-      found = pid;
-  }
-  if (proc) closedir(proc);
-  return found;
-}
-
 // User plus system CPU time of a process (all its threads), in seconds.
 double CpuSeconds(pid_t pid) {
   const std::string stat = e2e::ReadFile("/proc/" + std::to_string(pid) + "/stat");
@@ -293,7 +268,7 @@ void WineMusicCpu(benchmark::State& state) {
       state.SkipWithError("the music never started on the colouring screen");
       break;
     }
-    const double cpu = CpuPercentOver(ExeProcess(s.program().pid(), kTestExe), kCpuWindow);
+    const double cpu = CpuPercentOver(e2e::ExeProcess(s.program().pid(), kTestExe), kCpuWindow);
     if (cpu < 0 || s.Log().find(kMusicStopped) != std::string::npos) {
       state.SkipWithError("the music did not play through the measurement");
       break;
@@ -307,7 +282,7 @@ void WineMusicCpu(benchmark::State& state) {
       state.SkipWithError("the reference timer never ran");
       break;
     }
-    const double reference = CpuPercentOver(ExeProcess(timer.pid(), "t14benchref.exe"), kCpuWindow);
+    const double reference = CpuPercentOver(e2e::ExeProcess(timer.pid(), "t14benchref.exe"), kCpuWindow);
     if (reference <= 0) {
       state.SkipWithError("the reference timer's CPU could not be read");
       break;
