@@ -55,9 +55,11 @@ constexpr int kFirstColour = ColourNumberOf(1, 0);
 class Session : public e2e::ProgramTest {
  public:
   ~Session() override { TearDown(); }
+  // Whether the fixture is ready: read from what it made, since a failure
+  // outside a test stays recorded for every later session.
   bool Begin() {
     SetUp();
-    return !HasFatalFailure();
+    return !WorkDir().empty() && x().display() && e2e::FileExists(WorkPath(kTestExe));
   }
   void TestBody() override {}
 
@@ -112,8 +114,9 @@ class Session : public e2e::ProgramTest {
   }
   // The program from its start to the colouring screen showing `page`.
   bool StartColouring(const std::string& exe, const LoadPages& page) {
-    return StartProgram(exe) && WaitForMainWindow() && (Key("Return"), true) &&
-           e2e::WaitUntil([&] { return PageShown(page); }, Seconds(30));
+    if (!StartProgram(exe) || !WaitForMainWindow()) return false;
+    Key("Return");
+    return e2e::WaitUntil([&] { return PageShown(page); }, Seconds(30));
   }
 };
 
