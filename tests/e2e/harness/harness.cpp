@@ -608,6 +608,7 @@ void ProgramTest::TimeOut(double limit) {
   std::cout << "e2e: screenshot, log.txt and Wine's output of the failed test are in "
             << m_failureDir << std::endl;
   KillWine();
+  if (Prefix() != WinePrefix()) KillWineIn(Prefix());
   m_program.Signal();
   for (const auto& other : m_others) other->Signal();
   m_x.Signal();

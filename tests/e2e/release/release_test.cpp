@@ -193,6 +193,11 @@ class HighDpiTest : public ReleaseTest {
   }
   void TearDown() override {
     ReleaseTest::TearDown();
+    RemovePrefix();
+  }
+  void OnTimeOut() override { RemovePrefix(); }
+  void RemovePrefix() {
+    if (m_prefix.empty()) return;
     e2e::KillWineIn(m_prefix);
     e2e::RemoveTree(m_prefix);
   }
