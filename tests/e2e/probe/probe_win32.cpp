@@ -19,6 +19,7 @@
 //                      milliseconds (counted from when the file WATCH holds TEXT, if
 //                      given; at most 20 s waiting for that), closes it and prints
 //                      seen=0|1
+//   dpi                the screen's logical pixels per inch: logpixels=N
 #include <windows.h>
 
 #include <cstdio>
@@ -124,6 +125,12 @@ int main(int argc, char** argv) {
     char text[1024] = {};
     GetDlgItemTextA(search.found, 0xFFFF, text, sizeof text);
     std::printf("%s\n", text);
+    return 0;
+  }
+  if (std::strcmp(cmd, "dpi") == 0) {
+    HDC screen = GetDC(nullptr);
+    std::printf("logpixels=%d\n", GetDeviceCaps(screen, LOGPIXELSX));
+    ReleaseDC(nullptr, screen);
     return 0;
   }
   HWND main = MainWindow();
