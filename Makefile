@@ -25,7 +25,7 @@ CROSS_TARGETS ?=
 WERROR ?= ON
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all deps native assets cross dist-folder run test unit e2e bench dist zip sheet clean
+.PHONY: all deps native assets cross dist-folder run test unit e2e bench dist zip sheet clean screenshots
 
 all: deps native assets cross dist-folder
 
@@ -57,18 +57,20 @@ run: all
 	@bash scripts/run.sh $(abspath $(DIST)) $(PLAY)
 
 unit: native
-	@cd $(NATIVE) && ctest -L unit -j $(JOBS) --output-on-failure
+	@cd $(NATIVE) && ctest -L unit -j $(JOBS) --timeout 300 --output-on-failure
 
 test: all
 	@bash scripts/test.sh $(NATIVE) $(JOBS)
 
 e2e: all
-	@cd $(NATIVE) && ctest -L e2e --output-on-failure
+	@cd $(NATIVE) && ctest -L e2e --timeout 300 --output-on-failure
 
 # Figures, not tests: each benchmark against a reference measured in the same
-# run, repeated BENCH_REPS times; the closing "ratio" lines give the medians.
+# run, repeated BENCH_REPS times in a shuffled order (so that a change in the
+# machine's load falls on both sides alike); the "ratio" lines give the medians.
 BENCH_REPS ?= 5
-BENCH_FLAGS = --benchmark_repetitions=$(BENCH_REPS) --benchmark_report_aggregates_only=true
+BENCH_FLAGS = --benchmark_repetitions=$(BENCH_REPS) --benchmark_report_aggregates_only=true \
+  --benchmark_enable_random_interleaving=true
 bench: all
 	@$(B)/bin/tintalo-bench $(BENCH_FLAGS)
 	@$(B)/bin/tintalo-bench-music $(BENCH_FLAGS)
@@ -92,6 +94,6 @@ clean:
 # program under Wine: intro, colouring screen, about box, ending screen.
 SHOTS ?= docs/screenshots
 screenshots: all
-	@TINTALO_SCREENSHOTS=$(abspath $(SHOTS)) $(B)/bin/tintalo-e2e-screens \
+	@TINTALO_SCREENSHOTS=$(abspath $(SHOTS)) $(B)/bin/tintalo-e2e-screenshots \
 	  --gtest_filter=ScreensTest.Screenshots --gtest_brief=1
 	@echo "wrote $(SHOTS)/intro.png colouring.png about.png ending.png"

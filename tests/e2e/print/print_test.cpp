@@ -35,9 +35,7 @@ constexpr int kStartGroup = 1;
 constexpr int kDpi = 100;
 
 int Count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
+  return static_cast<int>(e2e::Occurrences(text, what));
 }
 
 bool NearWhite(Rgb8 p) { return p.r >= 245 && p.g >= 245 && p.b >= 245; }
@@ -80,9 +78,8 @@ class PrintJobTest : public e2e::ProgramTest {
 
   // Starts the test build, leaves the intro and waits for the first page.
   void StartColouring() {
-    ASSERT_TRUE(StartProgram());
-    ASSERT_TRUE(WaitForMainWindow()) << "the main window never appeared";
-    Key("Return");
+    StartToColouring();
+    if (HasFatalFailure()) return;
     const Rgb8 empty = e2e::FromPage(PageColors[kEmptyValue]);
     ASSERT_TRUE(e2e::WaitUntil(
         [&] {

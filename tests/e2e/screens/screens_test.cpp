@@ -35,7 +35,7 @@ constexpr char kTestExe[] = "tintalo14-test.exe";
 constexpr Rect kPageRect = {kPageLeft, kPageTop, kPageWidth, kPageHeight};
 constexpr Rect kAboutRect = {332, 204, 360, 360};
 constexpr Rect kAboutOk = {332 + 114, 204 + 296, 128, 50};
-constexpr Rect kEndingQuit = {450, 696, 124, 52};
+using e2e::kEndingQuit;
 
 Rgb8 Colour(int value) { return e2e::FromPage(PageColors[value]); }
 
@@ -59,16 +59,15 @@ class ScreensTest : public e2e::ProgramTest {
   // --- Starting -------------------------------------------------------------
 
   void StartToIntro() {
-    ASSERT_TRUE(StartProgram());
-    ASSERT_TRUE(WaitForMainWindow()) << "the main window never appeared";
+    e2e::ProgramTest::StartToIntro();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(WaitUntil([&] { return IntroShown(); }, Seconds(20))) << "no intro screen";
   }
 
   // The intro left with Enter, and the colouring screen fully drawn.
   void StartColouring() {
-    StartToIntro();
+    StartToColouring();
     if (HasFatalFailure()) return;
-    Key("Return");
     ASSERT_TRUE(WaitColouring(m_first, 1, 0, 0)) << "no colouring screen";
     MoveMouse(kPageLeft + 2, kPageTop + 2);
   }
@@ -249,9 +248,7 @@ class ScreensTest : public e2e::ProgramTest {
   bool MainWindowEnabled() { return Probe({"state"}).out.find("enabled=1") != std::string::npos; }
 
   static size_t Count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
+    return e2e::Occurrences(text, what);
   }
 
   // Where the dialog manager puts the about box's OK button: the template
@@ -736,10 +733,12 @@ TEST_F(ScreensTest, GdiObjectCountStaysFlat) {
 
 // --- README screenshots ---------------------------------------------------------
 
-// Runs only for `make screenshots`, which names the folder to write to.
+// Not a test: compiled only into the tool `make screenshots` runs, which
+// names the folder to write to.
+#ifdef TINTALO_SCREENSHOTS_TOOL
 TEST_F(ScreensTest, Screenshots) {
   const char* dir = std::getenv("TINTALO_SCREENSHOTS");
-  if (!dir || !*dir) GTEST_SKIP() << "TINTALO_SCREENSHOTS not set";
+  ASSERT_TRUE(dir && *dir) << "TINTALO_SCREENSHOTS names no folder";
   std::filesystem::create_directories(dir);
   auto save = [&](const std::string& name) {
     const std::string raw = WorkPath("../" + name + ".png");
@@ -801,5 +800,7 @@ TEST_F(ScreensTest, Screenshots) {
   Key("Return");
   EXPECT_EQ(WaitExit().value_or(-1), 0);
 }
+
+#endif
 
 }  // namespace
