@@ -25,35 +25,59 @@ PageCounter& ThePageCounter() {
   return counter;
 }
 
-int LoadPageFrom(int step) {
-  for (int tried = 0; tried < kPageCount; ++tried) {
-    if (tried > 0) {
-      if (step > 0) {
-        pageCounter.NextPage();
-      } else {
-        pageCounter.PrevPage();
-      }
-    }
-    if (Pages().LoadCOL(PageFileNames[pageCounter.GetPageNumber()])) return 1;
-  }
-  // A full pass brought the counter back to where it started.
+namespace {
+
+void Step(int step) {
   if (step > 0) {
     pageCounter.NextPage();
   } else {
     pageCounter.PrevPage();
   }
+}
+
+// Tries the six pages once each in the direction of `step`, the first of
+// them `first` steps away from the current one (0 or 1). When none loads the
+// counter goes back to where it was, so that it still names the page in
+// memory and a later save writes that page into its own file.
+int FindPage(int step, int first) {
+  const int start = pageCounter.GetPageNumber();
+  if (first) Step(step);
+  for (int tried = 0; tried < kPageCount; ++tried) {
+    if (tried > 0) Step(step);
+    if (Pages().LoadCOL(PageFileNames[pageCounter.GetPageNumber()])) return 1;
+  }
+  while (pageCounter.GetPageNumber() != start) Step(step);
   return 0;
 }
 
+}  // namespace
+
+int LoadPageFrom(int step) { return FindPage(step, 0); }
+
 int TurnPage(int step) {
   Pages().SaveBMP(PageFileNames[pageCounter.GetPageNumber()]);
-  if (step > 0) {
-    pageCounter.NextPage();
-  } else {
-    pageCounter.PrevPage();
-  }
-  return LoadPageFrom(step);
+  return FindPage(step, 1);
 }
+
+namespace {
+
+// A virus scanner or an indexer often holds a file it has just seen for a
+// moment; the replace is tried again for about a second before giving up.
+constexpr unsigned kReplacePauseMillis = 50;
+constexpr int kReplaceRetries = 20;
+
+ReplaceResult ReplaceWhenFree(const PageStorage& storage, const char* from, const char* to) {
+  ReplaceResult result = storage.replace(from, to);
+  for (int retry = 0; result == ReplaceResult::kBusy && retry < kReplaceRetries; ++retry) {
+    if (retry == 0) LogMessage("LoadPages::SaveBMP : %s is in use, trying again", to);
+    storage.pause(kReplacePauseMillis);
+    ClearLastError();
+    result = storage.replace(from, to);
+  }
+  return result;
+}
+
+}  // namespace
 
 int LoadPages::SaveBMP(const char* path) {
   LogMessage("LoadPages::SaveBMP %s", path ? path : "(null)");
@@ -79,6 +103,10 @@ int LoadPages::SaveBMP(const char* path) {
     LogMessage("LoadPages::SaveBMP : no memory, not written");
     return 0;
   }
+  // A temporary file left behind (by a save cut short, or copied in with the
+  // folder and marked read-only) is never the only copy of a page, and must
+  // not block this save.
+  storage.discard(temp.c_str());
   ClearLastError();
   FILE* file = storage.openWrite(temp.c_str());
   if (!file) {
@@ -102,7 +130,7 @@ int LoadPages::SaveBMP(const char* path) {
     return 0;
   }
   ClearLastError();
-  if (!storage.replace(temp.c_str(), path)) {
+  if (ReplaceWhenFree(storage, temp.c_str(), path) != ReplaceResult::kReplaced) {
     LogMessage("LoadPages::SaveBMP : cannot replace %s, page file left as it was", path);
     LogLastError();
     storage.discard(temp.c_str());

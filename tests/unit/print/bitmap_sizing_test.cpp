@@ -2,14 +2,11 @@
 #include "print/bitmap_sizing.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "diag/log.h"
+#include "log_capture.h"
 
 namespace {
 
@@ -57,66 +54,42 @@ TEST(BitmapSizing, PlacesThreeQuartersWideAndCentred) {
   }
 }
 
-// Runs each test in a fresh folder with the log on and the clock still, so
-// log.txt holds the header and then exactly the lines under test.
-class BitmapSizingLog : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char dir[] = "/tmp/print-log-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    m_dir = dir;
-    char* cwd = getcwd(nullptr, 0);
-    m_oldCwd = cwd;
-    std::free(cwd);
-    ASSERT_EQ(chdir(m_dir.c_str()), 0);
-    m_oldPlatform = LogGetPlatform();
-    LogPlatform still = m_oldPlatform;
-    still.millis = [] { return uint32_t{0}; };
-    still.calendarText = [] { return std::string("Sun Dec 20 20:00:00 2026\n"); };
-    LogSetPlatform(still);
-    ASSERT_EQ(LogStart(), 1);
-  }
-  void TearDown() override {
-    LogSetPlatform(m_oldPlatform);
-    std::remove("log.txt");
-    EXPECT_EQ(chdir(m_oldCwd.c_str()), 0);
-    rmdir(m_dir.c_str());
-  }
-  // The lines after the three header lines.
-  std::vector<std::string> Lines() {
-    std::ifstream in("log.txt");
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    if (lines.size() >= 3) lines.erase(lines.begin(), lines.begin() + 3);
-    return lines;
-  }
+using BitmapSizingLog = printtest::LogCapture;
 
-  std::string m_dir, m_oldCwd;
-  LogPlatform m_oldPlatform{};
-};
-
+// The four lines, with the figures of each case: the picture as given, the
+// printable area, and where the picture was placed.
 TEST_F(BitmapSizingLog, LogsPictureAreaAndPlacement) {
-  PlaceRect rc = kPrintBitmapRect;
-  SizeBitmapToArea(rc, FakeArea(800, 600));
-  const std::vector<std::string> expected = {
-      "0:  CPrinter::BitmapSizing BEGIN",
-      "0:  rcBMPBottom-> left 0 top 0 right 844 bottom 588 ",
-      "0:  GetDeviceCaps : xPage 800  yPage 600",
-      "0:  rcBMP.left 100  top 91  right 600  bottom 418",
+  struct LogCase {
+    const char* what;
+    PlaceRect picture;
+    int32_t xPage, yPage;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"landscape",
+       kPrintBitmapRect,
+       800,
+       600,
+       {"0:  CPrinter::BitmapSizing BEGIN", "0:  rcBMPBottom-> left 0 top 0 right 844 bottom 588 ",
+        "0:  GetDeviceCaps : xPage 800  yPage 600",
+        "0:  rcBMP.left 100  top 91  right 600  bottom 418"}},
+      {"portrait, offset picture",
+       {3, 4, 844, 588},
+       700,
+       996,
+       {"0:  CPrinter::BitmapSizing BEGIN", "0:  rcBMPBottom-> left 3 top 4 right 844 bottom 588 ",
+        "0:  GetDeviceCaps : xPage 700  yPage 996",
+        "0:  rcBMP.left 87  top 315  right 525  bottom 365"}},
   };
-  EXPECT_EQ(Lines(), expected);
-}
-
-TEST_F(BitmapSizingLog, PortraitAreaLogsItsOwnFigures) {
-  PlaceRect rc = {3, 4, 844, 588};
-  SizeBitmapToArea(rc, FakeArea(700, 996));
-  const std::vector<std::string> expected = {
-      "0:  CPrinter::BitmapSizing BEGIN",
-      "0:  rcBMPBottom-> left 3 top 4 right 844 bottom 588 ",
-      "0:  GetDeviceCaps : xPage 700  yPage 996",
-      "0:  rcBMP.left 87  top 315  right 525  bottom 365",
-  };
-  EXPECT_EQ(Lines(), expected);
+  size_t seen = 0;
+  for (const LogCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlaceRect rc = c.picture;
+    SizeBitmapToArea(rc, FakeArea(c.xPage, c.yPage));
+    const std::vector<std::string> all = Lines();
+    ASSERT_EQ(all.size(), seen + c.lines.size());
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(seen), all.end()), c.lines);
+    seen = all.size();
+  }
 }
 
 }  // namespace
