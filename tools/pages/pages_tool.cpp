@@ -222,7 +222,7 @@ int Import(const std::vector<std::string>& a, std::ostream& out, std::ostream& e
   GreyPicture picture;
   LineArtPage page;
   std::string e = MakePage(a[at], threshold, &picture, &page);
-  if (e.empty()) e = ReplaceFile(a[at + 1], page.file);
+  if (e.empty()) e = ReplaceFileBytes(a[at + 1], page.file);
   if (!e.empty()) return err << "tintalo-pages: " << e << "\n", 1;
   out << "imported " << picture.width << " x " << picture.height << " into a " << kPageW << " x "
       << kPageH << " page: ";
@@ -293,14 +293,14 @@ int Drop(const std::string& picturePath, std::istream& in, std::ostream& out,
   if (IsFile(pagePath)) {
     std::vector<uint8_t> old;
     e = ReadBytes(pagePath, &old);
-    if (e.empty()) e = ReplaceFile(backup, old);
+    if (e.empty()) e = ReplaceFileBytes(backup, old);
     if (!e.empty()) {
       out << "\nThe old page cannot be kept (" << e << "), so it was not replaced.\n";
       return finish(1);
     }
     keptOld = true;
   }
-  e = ReplaceFile(pagePath, page.file);
+  e = ReplaceFileBytes(pagePath, page.file);
   if (!e.empty()) {
     out << "\nThe page cannot be replaced: " << e
         << " (is it marked read-only, or is Tintalo 14 still running?).\nThe old page is as it "

@@ -124,5 +124,5 @@ std::vector<uint8_t> EncodePng(const Picture& p) {
 std::string WritePng(const std::string& path, const Picture& picture) {
   std::vector<uint8_t> png = EncodePng(picture);
   if (png.empty()) return "cannot make a PNG picture of that size";
-  return ReplaceFile(path, png);
+  return ReplaceFileBytes(path, png);
 }

@@ -73,7 +73,7 @@ std::string ReadBytes(const std::string& path, std::vector<uint8_t>* out) {
   return "";
 }
 
-std::string ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+std::string ReplaceFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   const std::string tmp = path + ".tmp";
   FILE* f = Open(tmp, TOOL_MODE("wb"));
   if (!f) return "cannot write " + path;

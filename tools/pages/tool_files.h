@@ -10,7 +10,7 @@
 std::string ReadBytes(const std::string& path, std::vector<uint8_t>* out);
 // Writes `bytes` to path.tmp beside `path` and moves it over `path` in one
 // step: a failure at any point leaves `path` as it was.
-std::string ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes);
+std::string ReplaceFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 bool IsFile(const std::string& path);
 bool IsFolder(const std::string& path);
 std::string JoinPath(const std::string& folder, const std::string& name);
