@@ -32,7 +32,7 @@ std::string Decode(const uint8_t* data, size_t size, int channels, StbPixels* pi
   const int n = static_cast<int>(size);
   int iw = 0, ih = 0, comp = 0;
   if (!stbi_info_from_memory(data, n, &iw, &ih, &comp) || iw <= 0 || ih <= 0)
-    return std::string("the ") + kind + " picture is damaged (" + stbi_failure_reason() + ")";
+    return std::string("the ") + kind + " picture is damaged";
   if (iw > kLargestPicture || ih > kLargestPicture)
     return "the picture is " + std::to_string(iw) + " x " + std::to_string(ih) +
            " pixels; at most " + std::to_string(kLargestPicture) +
