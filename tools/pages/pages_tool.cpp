@@ -211,6 +211,18 @@ void ReportAreas(const LineArtPage& page, std::ostream& out, std::ostream& warn)
             "Black line art on white works best.\n";
 }
 
+// Keeps the file at `path`, if there is one, as path.bak, before it is
+// replaced; empty error on success.
+std::string KeepOld(const std::string& path, bool* kept) {
+  *kept = false;
+  if (!IsFile(path)) return "";
+  std::vector<uint8_t> old;
+  std::string e = ReadBytes(path, &old);
+  if (e.empty()) e = ReplaceFileBytes(path + ".bak", old);
+  *kept = e.empty();
+  return e;
+}
+
 int Import(const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
   int threshold = 0;
   size_t at = 1;
@@ -221,12 +233,15 @@ int Import(const std::vector<std::string>& a, std::ostream& out, std::ostream& e
   if (a.size() != at + 2) return err << kUsage, 1;
   GreyPicture picture;
   LineArtPage page;
+  bool kept = false;
   std::string e = MakePage(a[at], threshold, &picture, &page);
+  if (e.empty()) e = KeepOld(a[at + 1], &kept);
   if (e.empty()) e = ReplaceFileBytes(a[at + 1], page.file);
   if (!e.empty()) return err << "tintalo-pages: " << e << "\n", 1;
   out << "imported " << picture.width << " x " << picture.height << " into a " << kPageW << " x "
       << kPageH << " page: ";
   ReportAreas(page, out, err);
+  if (kept) out << "the old " << a[at + 1] << " is kept as " << a[at + 1] << ".bak\n";
   return 0;
 }
 
@@ -290,15 +305,10 @@ int Drop(const std::string& picturePath, std::istream& in, std::ostream& out,
   const std::string pagePath = JoinPath(folder, PageFileName(index));
   const std::string backup = pagePath + ".bak";
   bool keptOld = false;
-  if (IsFile(pagePath)) {
-    std::vector<uint8_t> old;
-    e = ReadBytes(pagePath, &old);
-    if (e.empty()) e = ReplaceFileBytes(backup, old);
-    if (!e.empty()) {
-      out << "\nThe old page cannot be kept (" << e << "), so it was not replaced.\n";
-      return finish(1);
-    }
-    keptOld = true;
+  e = KeepOld(pagePath, &keptOld);
+  if (!e.empty()) {
+    out << "\nThe old page cannot be kept (" << e << "), so it was not replaced.\n";
+    return finish(1);
   }
   e = ReplaceFileBytes(pagePath, page.file);
   if (!e.empty()) {

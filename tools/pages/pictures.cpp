@@ -3,6 +3,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "tool_files.h"
@@ -22,23 +23,57 @@ const char* Kind(const uint8_t* d, size_t n) {
   return nullptr;
 }
 
-// Checks the kind and the size from the header, then decodes into
-// `channels` bytes per pixel.
+uint32_t Be16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 8 | p[1]; }
+
+// The decoder's Huffman table reader trusts the table's code counts: counts
+// adding up to more than 256 codes write past its tables. Every table the
+// decoder could meet is checked first. Markers are walked as the decoder
+// walks them: segments by their length, and after a scan header every
+// 0xFF byte that is followed by neither 0x00 (a stuffed byte), a restart
+// marker nor another 0xFF starts a marker.
+bool JpegTablesFit(const uint8_t* d, size_t n) {
+  size_t at = 2;  // after the start-of-image marker
+  while (at + 1 < n) {
+    if (d[at] != 0xFF) {
+      ++at;  // entropy-coded data, or bytes the decoder refuses anyway
+      continue;
+    }
+    const uint8_t m = d[at + 1];
+    if (m == 0x00 || m == 0xFF || (m >= 0xD0 && m <= 0xD7) || m == 0x01 || m == 0xD8) {
+      ++at;
+      continue;
+    }
+    if (m == 0xD9) return true;  // end of image
+    if (at + 4 > n) return true;  // cut short: the decoder stops there
+    const size_t length = Be16(d + at + 2);
+    if (m == 0xC4) {
+      // As the decoder reads them: tables while the segment lasts, a table
+      // may run past the segment's end, and bytes past the file read as 0.
+      for (size_t t = at + 4; t < at + 2 + length;) {
+        size_t codes = 0;
+        for (size_t i = t + 1; i <= t + 16 && i < n; ++i) codes += d[i];
+        if (codes > 256) return false;
+        t += 17 + codes;
+      }
+    }
+    at += 2 + std::max<size_t>(length, 2);
+  }
+  return true;
+}
+
+// Decodes into `channels` bytes per pixel what PictureSize accepts.
 std::string Decode(const uint8_t* data, size_t size, int channels, StbPixels* pixels, int* w,
                    int* h) {
-  const char* kind = Kind(data, size);
-  if (!kind) return "not a PNG, JPEG, BMP or GIF picture";
-  if (size > static_cast<size_t>(INT32_MAX)) return std::string("the ") + kind + " file is too large";
-  const int n = static_cast<int>(size);
-  int iw = 0, ih = 0, comp = 0;
-  if (!stbi_info_from_memory(data, n, &iw, &ih, &comp) || iw <= 0 || ih <= 0)
-    return std::string("the ") + kind + " picture is damaged";
+  int iw = 0, ih = 0;
+  std::string e = PictureSize(data, size, &iw, &ih);
+  if (!e.empty()) return e;
   if (iw > kLargestPicture || ih > kLargestPicture)
     return "the picture is " + std::to_string(iw) + " x " + std::to_string(ih) +
            " pixels; at most " + std::to_string(kLargestPicture) +
            " in either direction can be imported, so make it smaller first";
-  int dw = 0, dh = 0;
-  pixels->reset(stbi_load_from_memory(data, n, &dw, &dh, &comp, channels));
+  const char* kind = Kind(data, size);
+  int dw = 0, dh = 0, comp = 0;
+  pixels->reset(stbi_load_from_memory(data, static_cast<int>(size), &dw, &dh, &comp, channels));
   if (!*pixels)
     return std::string("the ") + kind + " picture cannot be read (" + stbi_failure_reason() + ")";
   if (dw != iw || dh != ih) return std::string("the ") + kind + " picture is damaged (size)";
@@ -55,6 +90,19 @@ std::string Read(const std::string& path, std::vector<uint8_t>* bytes) {
 }
 
 }  // namespace
+
+std::string PictureSize(const uint8_t* data, size_t size, int* w, int* h) {
+  const char* kind = Kind(data, size);
+  if (!kind) return "not a PNG, JPEG, BMP or GIF picture";
+  if (size > static_cast<size_t>(INT32_MAX)) return std::string("the ") + kind + " file is too large";
+  // Before the size is read: reading it reads the tables too.
+  if (std::string(kind) == "JPEG" && !JpegTablesFit(data, size))
+    return "the JPEG picture is damaged (its code tables)";
+  int comp = 0;
+  if (!stbi_info_from_memory(data, static_cast<int>(size), w, h, &comp) || *w <= 0 || *h <= 0)
+    return std::string("the ") + kind + " picture is damaged";
+  return "";
+}
 
 std::string DecodePicture(const uint8_t* data, size_t size, Picture* out) {
   StbPixels pixels;

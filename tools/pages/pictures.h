@@ -23,6 +23,8 @@ struct GreyPicture {
 };
 
 // Empty error on success; the error says why in words a parent can act on.
+// The size from the picture's header, before anything is decoded.
+std::string PictureSize(const uint8_t* data, size_t size, int* width, int* height);
 std::string DecodePicture(const uint8_t* data, size_t size, Picture* out);
 std::string DecodeGreyPicture(const uint8_t* data, size_t size, GreyPicture* out);
 std::string ReadPicture(const std::string& path, Picture* out);

@@ -1,4 +1,4 @@
-// The one translation unit that holds the picture decoder and encoder.
+// The one translation unit that holds the picture decoder.
 // Only the formats parents bring are compiled in, and nothing that reads
 // files by itself: the tool reads the bytes and hands them over.
 #define STB_IMAGE_IMPLEMENTATION
@@ -10,7 +10,3 @@
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
 #include <stb_image.h>
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO
-#include <stb_image_write.h>

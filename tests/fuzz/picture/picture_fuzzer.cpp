@@ -2,8 +2,6 @@
 // decodings the tool makes of it, and, for one that decodes, the page made of
 // it, which must be a well-formed one-bit page whose areas are all large
 // enough to colour.
-#include <stb_image.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,10 +28,9 @@ constexpr long kLargestFuzzedPixels = 4000000;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  int w = 0, h = 0, comp = 0;
-  if (size < 1u << 30 && stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &comp) &&
-      static_cast<long>(w) * h > kLargestFuzzedPixels && w <= kLargestPicture &&
-      h <= kLargestPicture)
+  int w = 0, h = 0;
+  if (PictureSize(data, size, &w, &h).empty() && static_cast<long>(w) * h > kLargestFuzzedPixels &&
+      w <= kLargestPicture && h <= kLargestPicture)
     return 0;
 
   Picture colour;

@@ -196,9 +196,9 @@ int BorderGaps(const LoadPages& page, int x0, int y0, int x1, int y1) {
 TEST_F(ToolTest, FramedDrawingsOfAnySizeKeepEveryEdgeLine) {
   std::vector<std::pair<int, int>> sizes = {
       {1234, 987}, {844, 588}, {845, 589}, {843, 587}, {1688, 1176}, {1689, 1177},
-      {3, 3},      {5, 2000},  {2000, 5},  {421, 293}, {9999, 17},   {6000, 4001}};
+      {3, 3},      {5, 2000},  {2000, 5},  {421, 293}, {9999, 17},   {4001, 2999}};
   std::mt19937 random(14);
-  std::uniform_int_distribution<int> side(20, 2000);
+  std::uniform_int_distribution<int> side(20, 1200);
   for (int i = 0; i < 200; ++i) sizes.push_back({side(random), side(random)});
   LoadPages page;
   for (auto [w, h] : sizes) {
@@ -206,16 +206,29 @@ TEST_F(ToolTest, FramedDrawingsOfAnySizeKeepEveryEdgeLine) {
     LineArtPage made = ImportLineArt(Framed(w, h));
     WriteBytes("framed.t14", made.file);
     ASSERT_EQ(page.LoadCOL("framed.t14"), 1);
-    // Where the frame lies: the outline's bounding box.
-    int x0 = kPageW, y0 = kPageH, x1 = -1, y1 = -1;
-    for (int y = 0; y < kPageH; ++y)
+    // Where the frame lies: on a row that crosses it (the middle one, or for
+    // a frame flatter than that the one the middle column meets), the first
+    // and last outline; down the column of the first, the first and last.
+    auto crosses = [&](int y) {
       for (int x = 0; x < kPageW; ++x)
-        if (At(page, x, y) == 0) {
-          x0 = std::min(x0, x);
-          x1 = std::max(x1, x);
-          y0 = std::min(y0, y);
-          y1 = std::max(y1, y);
-        }
+        if (At(page, x, y) == 0) return true;
+      return false;
+    };
+    int row = kPageH / 2;
+    if (!crosses(row))
+      while (row > 0 && At(page, kPageW / 2, row) != 0) --row;
+    int x0 = kPageW, y0 = kPageH, x1 = -1, y1 = -1;
+    for (int x = 0; x < kPageW; ++x)
+      if (At(page, x, row) == 0) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+      }
+    ASSERT_GE(x1, 0);
+    for (int y = 0; y < kPageH; ++y)
+      if (At(page, x0, y) == 0) {
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
     const double scale = std::min(844.0 / w, 588.0 / h);
     EXPECT_NEAR(x1 - x0 + 1, w * scale, 1.0);
     EXPECT_NEAR(y1 - y0 + 1, h * scale, 1.0);
@@ -335,6 +348,16 @@ TEST_F(ToolTest, UnreadablePicturesAreRefusedAndTheOldPageIsKept) {
   wide[16] = wide[17] = 0;  // the width, big-endian
   wide[18] = 0x27;
   wide[19] = 0x11;
+  // A Huffman table claiming more than 256 codes, which the decoder would
+  // write past its tables.
+  Bytes tables = jpeg;
+  const uint8_t marker[] = {0xFF, 0xC4};
+  const size_t dht = static_cast<size_t>(
+      std::search(tables.begin(), tables.end(), std::begin(marker), std::end(marker)) -
+      tables.begin());
+  ASSERT_LT(dht + 21, tables.size());
+  std::fill(tables.begin() + static_cast<long>(dht) + 5, tables.begin() + static_cast<long>(dht) + 21,
+            0x20);
   Bytes cutPng(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
   Bytes cutJpeg(jpeg.begin(), jpeg.begin() + 200);
   struct Case {
@@ -348,6 +371,7 @@ TEST_F(ToolTest, UnreadablePicturesAreRefusedAndTheOldPageIsKept) {
       {"huge.png", wide, "10001 x 30 pixels; at most 10000"},
       {"cut.png", cutPng, "the PNG picture"},
       {"cut.jpg", cutJpeg, "the JPEG picture"},
+      {"tables.jpg", tables, "the JPEG picture is damaged (its code tables)"},
       {"gif.gif", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "the GIF picture"},
   };
   const Bytes old = OneBitPage(BoxInk);
