@@ -150,6 +150,13 @@ TEST_F(ToolTest, ImportFitsLineArtIntoAPageWithWhiteMargins) {
   for (int y = 0; y < kPageH; ++y) ASSERT_EQ(At(page, 333, y), 0) << y;
   EXPECT_EQ(At(page, 332, 100), 225);
 
+  // A picture imported over a page keeps the old one.
+  const Bytes first = ReadBytes("art.t14");
+  EXPECT_FALSE(std::filesystem::exists("art.t14.bak"));
+  ASSERT_EQ(Run({"import", "big.png", "art.t14"}), 0) << err.str();
+  EXPECT_EQ(ReadBytes("art.t14.bak"), first);
+  EXPECT_EQ(ReadBytes("art.t14"), ReadBytes("big.t14"));
+  EXPECT_NE(out.str().find("the old art.t14 is kept as art.t14.bak"), std::string::npos);
 }
 
 // Grey pictures made here, written through the same encoder parents' files
