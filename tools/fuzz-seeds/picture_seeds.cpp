@@ -64,7 +64,8 @@ Bytes Gif() {
   for (size_t at = 0; at < packed.size(); at += 255) {
     const size_t n = std::min<size_t>(255, packed.size() - at);
     g.push_back(static_cast<uint8_t>(n));
-    g.insert(g.end(), packed.begin() + static_cast<long>(at), packed.begin() + static_cast<long>(at + n));
+    g.insert(g.end(), packed.begin() + static_cast<long>(at),
+             packed.begin() + static_cast<long>(at + n));
   }
   g.push_back(0);
   g.push_back(';');
@@ -83,9 +84,12 @@ void WritePictureSeeds(const SeedWriter& write) {
     const char* name;
     Bytes bytes;
   } good[] = {
-      {"grey.png", Encode("png", 1, 0)}, {"rgba.png", Encode("png", 4, 0)},
-      {"grey.jpg", Encode("jpg", 1, 75)}, {"colour.jpg", Encode("jpg", 3, 40)},
-      {"colour.bmp", Encode("bmp", 3, 0)}, {"alpha.bmp", Encode("bmp", 4, 0)},
+      {"grey.png", Encode("png", 1, 0)},
+      {"rgba.png", Encode("png", 4, 0)},
+      {"grey.jpg", Encode("jpg", 1, 75)},
+      {"colour.jpg", Encode("jpg", 3, 40)},
+      {"colour.bmp", Encode("bmp", 3, 0)},
+      {"alpha.bmp", Encode("bmp", 4, 0)},
       {"four.gif", Gif()},
   };
   for (const Good& g : good) {

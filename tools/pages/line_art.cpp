@@ -54,7 +54,8 @@ std::vector<uint8_t> OneBitPageFile(const std::vector<uint8_t>& ink) {
   for (int y = 0; y < H; ++y) {
     uint8_t* row = f.data() + 62 + static_cast<size_t>(H - 1 - y) * stride;
     for (int x = 0; x < W; ++x)
-      if (!ink[static_cast<size_t>(y) * W + x]) row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+      if (!ink[static_cast<size_t>(y) * W + x])
+        row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
   }
   return f;
 }
@@ -79,8 +80,8 @@ LineArtPage ImportLineArt(const GreyPicture& art, int threshold) {
   page.threshold = threshold > 0 ? threshold : LineArtThreshold(art);
   std::vector<uint8_t> ink(static_cast<size_t>(W) * H, 0);
   if (art.width > 0 && art.height > 0) {
-    const double scale = std::min(static_cast<double>(W) / art.width,
-                                  static_cast<double>(H) / art.height);
+    const double scale =
+        std::min(static_cast<double>(W) / art.width, static_cast<double>(H) / art.height);
     const int fw = std::max(1, std::min(W, static_cast<int>(std::lround(art.width * scale))));
     const int fh = std::max(1, std::min(H, static_cast<int>(std::lround(art.height * scale))));
     page.left = (W - fw) / 2;

@@ -10,9 +10,9 @@
 constexpr int kFewestAreas = 5;
 
 struct LineArtPage {
-  std::vector<uint8_t> file;  // the one-bit page file
-  int areas = 0;              // fillable areas on the page, the margins included
-  int threshold = 0;          // pixels darker than this became outline
+  std::vector<uint8_t> file;                     // the one-bit page file
+  int areas = 0;                                 // fillable areas on the page, the margins included
+  int threshold = 0;                             // pixels darker than this became outline
   int left = 0, top = 0, width = 0, height = 0;  // where the picture lies on the page
 };
 

@@ -19,7 +19,8 @@ const char kUsage[] =
     "       tintalo-pages clear PAGE OUT\n"
     "       tintalo-pages render [--print] PAGE OUT.png\n"
     "       tintalo-pages import [--threshold N] PICTURE OUT\n"
-    "       tintalo-pages PICTURE    (a picture dropped on the program: asks which page it replaces)\n";
+    "       tintalo-pages PICTURE    (a picture dropped on the program: asks which page it "
+    "replaces)\n";
 
 // The engine explains itself only in its log, which goes to "log.txt" in
 // the current folder; the tool runs it in a scratch folder of its own and

@@ -43,7 +43,7 @@ bool JpegTablesFit(const uint8_t* d, size_t n) {
       ++at;
       continue;
     }
-    if (m == 0xD9) return true;  // end of image
+    if (m == 0xD9) return true;   // end of image
     if (at + 4 > n) return true;  // cut short: the decoder stops there
     const size_t length = Be16(d + at + 2);
     if (m == 0xC4) {
@@ -94,7 +94,8 @@ std::string Read(const std::string& path, std::vector<uint8_t>* bytes) {
 std::string PictureSize(const uint8_t* data, size_t size, int* w, int* h) {
   const char* kind = Kind(data, size);
   if (!kind) return "not a PNG, JPEG, BMP or GIF picture";
-  if (size > static_cast<size_t>(INT32_MAX)) return std::string("the ") + kind + " file is too large";
+  if (size > static_cast<size_t>(INT32_MAX))
+    return std::string("the ") + kind + " file is too large";
   // Before the size is read: reading it reads the tables too.
   if (std::string(kind) == "JPEG" && !JpegTablesFit(data, size))
     return "the JPEG picture is damaged (its code tables)";

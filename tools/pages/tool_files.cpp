@@ -44,13 +44,14 @@ std::string Narrow(const std::wstring& w, UINT codePage, bool* lossy) {
   if (n <= 0) return std::string();
   std::string s(static_cast<size_t>(n), '\0');
   WideCharToMultiByte(codePage, ansi ? WC_NO_BEST_FIT_CHARS : 0, w.data(),
-                      static_cast<int>(w.size()), &s[0], n, nullptr,
-                      ansi ? &usedDefault : nullptr);
+                      static_cast<int>(w.size()), &s[0], n, nullptr, ansi ? &usedDefault : nullptr);
   if (lossy) *lossy = usedDefault != FALSE;
   return s;
 }
 
-FILE* Open(const std::string& path, const wchar_t* mode) { return _wfopen(Wide(path).c_str(), mode); }
+FILE* Open(const std::string& path, const wchar_t* mode) {
+  return _wfopen(Wide(path).c_str(), mode);
+}
 #define TOOL_MODE(m) L##m
 #else
 FILE* Open(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
@@ -66,7 +67,8 @@ std::string ReadBytes(const std::string& path, std::vector<uint8_t>* out) {
   if (!f) return "cannot open " + path;
   uint8_t buffer[65536];
   size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out->insert(out->end(), buffer, buffer + n);
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+    out->insert(out->end(), buffer, buffer + n);
   const bool failed = std::ferror(f) != 0;
   std::fclose(f);
   if (failed) return "cannot read " + path;

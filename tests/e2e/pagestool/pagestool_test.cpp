@@ -9,8 +9,8 @@
 
 #include "harness.h"
 #include "line_art.h"
-#include "page_screen.h"
 #include "page/load_pages.h"
+#include "page_screen.h"
 #include "pictures.h"
 #include "shell/app_ids.h"
 
@@ -32,7 +32,8 @@ GreyPicture Boxes(int w, int h, int level, int width) {
   p.grey.assign(static_cast<size_t>(w) * h, 255);
   auto line = [&](int x0, int y0, int x1, int y1) {
     for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) p.grey[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(level);
+      for (int x = x0; x <= x1; ++x)
+        p.grey[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(level);
   };
   auto box = [&](int x0, int y0, int x1, int y1) {
     line(x0, y0, x1, y0 + width - 1);
@@ -109,8 +110,8 @@ class PagesToolTest : public e2e::ProgramTest {
     bool started = false;
     for (int attempt = 0; attempt < 3 && !started; ++attempt) {
       Click(kPageLeft + x, kPageTop + y);
-      started = e2e::WaitUntil([&] { return Pixel(kPageLeft + x, kPageTop + y) == colour; },
-                               Seconds(5));
+      started =
+          e2e::WaitUntil([&] { return Pixel(kPageLeft + x, kPageTop + y) == colour; }, Seconds(5));
     }
     ASSERT_TRUE(started) << "the fill never started";
     EXPECT_TRUE(Shows(filled, Seconds(60))) << "the filled box is not as the engine fills it";

@@ -175,11 +175,10 @@ void WriteGrey(const std::string& path, const GreyPicture& p, int jpegQuality = 
     auto* b = static_cast<Bytes*>(context);
     b->insert(b->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
   };
-  const int ok = jpegQuality
-                     ? stbi_write_jpg_to_func(append, &bytes, p.width, p.height, 1, p.grey.data(),
-                                              jpegQuality)
-                     : stbi_write_png_to_func(append, &bytes, p.width, p.height, 1, p.grey.data(),
-                                              p.width);
+  const int ok =
+      jpegQuality
+          ? stbi_write_jpg_to_func(append, &bytes, p.width, p.height, 1, p.grey.data(), jpegQuality)
+          : stbi_write_png_to_func(append, &bytes, p.width, p.height, 1, p.grey.data(), p.width);
   ASSERT_TRUE(ok) << path;
   WriteBytes(path, bytes);
 }
@@ -188,7 +187,8 @@ void WriteGrey(const std::string& path, const GreyPicture& p, int jpegQuality = 
 GreyPicture Framed(int w, int h) {
   GreyPicture p = Blank(w, h);
   for (int x = 0; x < w; ++x) p.grey[x] = p.grey[static_cast<size_t>(h - 1) * w + x] = 0;
-  for (int y = 0; y < h; ++y) p.grey[static_cast<size_t>(y) * w] = p.grey[static_cast<size_t>(y) * w + w - 1] = 0;
+  for (int y = 0; y < h; ++y)
+    p.grey[static_cast<size_t>(y) * w] = p.grey[static_cast<size_t>(y) * w + w - 1] = 0;
   return p;
 }
 
@@ -201,9 +201,9 @@ int BorderGaps(const LoadPages& page, int x0, int y0, int x1, int y1) {
 }
 
 TEST_F(ToolTest, FramedDrawingsOfAnySizeKeepEveryEdgeLine) {
-  std::vector<std::pair<int, int>> sizes = {
-      {1234, 987}, {844, 588}, {845, 589}, {843, 587}, {1688, 1176}, {1689, 1177},
-      {3, 3},      {5, 2000},  {2000, 5},  {421, 293}, {9999, 17},   {4001, 2999}};
+  std::vector<std::pair<int, int>> sizes = {{1234, 987},  {844, 588},   {845, 589}, {843, 587},
+                                            {1688, 1176}, {1689, 1177}, {3, 3},     {5, 2000},
+                                            {2000, 5},    {421, 293},   {9999, 17}, {4001, 2999}};
   std::mt19937 random(14);
   std::uniform_int_distribution<int> side(20, 1200);
   for (int i = 0; i < 200; ++i) sizes.push_back({side(random), side(random)});
@@ -261,10 +261,11 @@ GreyPicture Rings(int w, int h, int level, double width) {
   const double inset = 3.3 * u;
   auto onLine = [&](double x, double y) {
     const double half = width / 2;
-    const bool inFrame = x > inset - half && x < w - inset + half && y > inset - half &&
-                         y < h - inset + half;
-    const bool frame = inFrame && (std::abs(x - inset) <= half || std::abs(x - (w - inset)) <= half ||
-                                   std::abs(y - inset) <= half || std::abs(y - (h - inset)) <= half);
+    const bool inFrame =
+        x > inset - half && x < w - inset + half && y > inset - half && y < h - inset + half;
+    const bool frame =
+        inFrame && (std::abs(x - inset) <= half || std::abs(x - (w - inset)) <= half ||
+                    std::abs(y - inset) <= half || std::abs(y - (h - inset)) <= half);
     if (frame) return true;
     for (const Ring& r : rings)
       if (std::abs(std::hypot(x - r.cx, y - r.cy) - r.r) <= half) return true;
@@ -273,8 +274,9 @@ GreyPicture Rings(int w, int h, int level, double width) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       // Only pixels near a line need their samples.
-      bool near = std::abs(x + 0.5 - inset) < width + 1 || std::abs(x + 0.5 - (w - inset)) < width + 1 ||
-                  std::abs(y + 0.5 - inset) < width + 1 || std::abs(y + 0.5 - (h - inset)) < width + 1;
+      bool near =
+          std::abs(x + 0.5 - inset) < width + 1 || std::abs(x + 0.5 - (w - inset)) < width + 1 ||
+          std::abs(y + 0.5 - inset) < width + 1 || std::abs(y + 0.5 - (h - inset)) < width + 1;
       for (const Ring& r : rings)
         near = near || std::abs(std::hypot(x + 0.5 - r.cx, y + 0.5 - r.cy) - r.r) < width + 1;
       if (!near) continue;
@@ -363,8 +365,8 @@ TEST_F(ToolTest, UnreadablePicturesAreRefusedAndTheOldPageIsKept) {
       std::search(tables.begin(), tables.end(), std::begin(marker), std::end(marker)) -
       tables.begin());
   ASSERT_LT(dht + 21, tables.size());
-  std::fill(tables.begin() + static_cast<long>(dht) + 5, tables.begin() + static_cast<long>(dht) + 21,
-            0x20);
+  std::fill(tables.begin() + static_cast<long>(dht) + 5,
+            tables.begin() + static_cast<long>(dht) + 21, 0x20);
   Bytes cutPng(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
   Bytes cutJpeg(jpeg.begin(), jpeg.begin() + 200);
   struct Case {
