@@ -1,5 +1,6 @@
 # One command for each job: `make` builds everything into build/, `make run`
-# starts the program, `make test` runs every test. Each installs what it lacks.
+# starts the program, `make test` runs every test, `make bench` measures.
+# Each installs what it lacks.
 B ?= build
 NATIVE := $(B)/native
 CROSS := $(B)/cross
@@ -7,10 +8,24 @@ DIST := $(B)/dist
 ASSETS := $(B)/assets
 PLAY ?= $(HOME)/.local/share/tintalo14/play
 JOBS ?= $(shell nproc)
+# The one version number of the build (also in the about box and the exe's
+# version resource).
+VERSION := $(shell cat VERSION)
+ZIP := $(B)/tintalo14-$(VERSION).zip
+# The zip's one time for every file: the last commit's, so the same commit
+# gives the same zip.
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || echo 946684800)
+export SOURCE_DATE_EPOCH
+# The asset generator, and what must be built before it runs. The check that
+# builds the cross part a second time elsewhere points both at the first build.
+ASSETS_TOOL ?= $(B)/bin/tintalo-assets
+ASSETS_NEEDS ?= native
+# Cross targets to build (empty: all, including the test helpers).
+CROSS_TARGETS ?=
 WERROR ?= ON
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all deps native assets cross dist-folder run test unit e2e dist sheet clean
+.PHONY: all deps native assets cross dist-folder run test unit e2e bench dist zip sheet clean screenshots
 
 all: deps native assets cross dist-folder
 
@@ -23,15 +38,15 @@ native: deps
 	  -DTINTALO_DIST=$(abspath $(DIST)) -DTINTALO_CROSS_BIN=$(abspath $(CROSS))/bin >/dev/null
 	@cmake --build $(NATIVE) -j $(JOBS)
 
-assets: native
-	@$(B)/bin/tintalo-assets $(ASSETS) $(DIST)
+assets: $(ASSETS_NEEDS)
+	@$(ASSETS_TOOL) $(ASSETS) $(DIST)
 
 cross: assets
 	@cmake -S . -B $(CROSS) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-i686.cmake) \
 	  -DTINTALO_OUT=$(abspath $(CROSS)) -DTINTALO_WERROR=$(WERROR) \
 	  -DTINTALO_ASSETS_DIR=$(abspath $(ASSETS)) >/dev/null
-	@cmake --build $(CROSS) -j $(JOBS)
+	@cmake --build $(CROSS) -j $(JOBS) $(if $(CROSS_TARGETS),--target $(CROSS_TARGETS))
 
 dist-folder: cross
 	@mkdir -p $(DIST)/SaveTintalo14
@@ -43,18 +58,30 @@ run: all
 	@bash scripts/run.sh $(abspath $(DIST)) $(PLAY)
 
 unit: native
-	@cd $(NATIVE) && ctest -L unit -j $(JOBS) --output-on-failure
+	@cd $(NATIVE) && ctest -L unit -j $(JOBS) --timeout 300 --output-on-failure
 
 test: all
 	@bash scripts/test.sh $(NATIVE) $(JOBS)
 
 e2e: all
-	@cd $(NATIVE) && ctest -L e2e --output-on-failure
+	@cd $(NATIVE) && ctest -L e2e --timeout 300 --output-on-failure
 
-dist: all
-	@rm -f $(B)/tintalo14.zip
-	@cd $(DIST) && zip -qr $(abspath $(B))/tintalo14.zip .
-	@echo "wrote $(B)/tintalo14.zip"
+# Figures, not tests: each benchmark against a reference measured in the same
+# run, repeated BENCH_REPS times in a shuffled order (so that a change in the
+# machine's load falls on both sides alike); the "ratio" lines give the medians.
+BENCH_REPS ?= 5
+BENCH_FLAGS = --benchmark_repetitions=$(BENCH_REPS) --benchmark_report_aggregates_only=true \
+  --benchmark_enable_random_interleaving=true
+bench: all
+	@$(B)/bin/tintalo-bench $(BENCH_FLAGS)
+	@$(B)/bin/tintalo-bench-music $(BENCH_FLAGS)
+	@$(B)/bin/tintalo-bench-wine $(BENCH_FLAGS)
+
+dist: all zip
+
+zip: dist-folder
+	@bash scripts/release-zip.sh $(DIST) $(ZIP)
+	@echo "wrote $(ZIP)"
 
 # One PNG of every picture, the screens as they are put together, and the pages.
 sheet: assets
@@ -68,6 +95,6 @@ clean:
 # program under Wine: intro, colouring screen, about box, ending screen.
 SHOTS ?= docs/screenshots
 screenshots: all
-	@TINTALO_SCREENSHOTS=$(abspath $(SHOTS)) $(B)/bin/tintalo-e2e-screens \
+	@TINTALO_SCREENSHOTS=$(abspath $(SHOTS)) $(B)/bin/tintalo-e2e-screenshots \
 	  --gtest_filter=ScreensTest.Screenshots --gtest_brief=1
 	@echo "wrote $(SHOTS)/intro.png colouring.png about.png ending.png"

@@ -1,5 +1,10 @@
 #!/bin/bash
-# A local PDF printer for trying and testing the Print command.
+# A PDF printer on this machine's own print server, for trying the Print
+# command by hand (`make run`, then P). It changes the machine's printing:
+# it starts the system cupsd, adds the printer "PDF" and makes it the default,
+# and writes /etc/cups/cups-pdf-tintalo.conf (with sudo when not root). The
+# tests never use it: they start a private cupsd of their own
+# (tests/e2e/print/print_support.h).
 #
 #   scripts/cups-pdf.sh start    start cupsd (if needed) with the printer "PDF"
 #                                as the default; safe to run again
@@ -10,7 +15,7 @@
 # The printer uses its own cups-pdf instance ("cups-pdf:/tintalo" reads
 # /etc/cups/cups-pdf-tintalo.conf), so the system's cups-pdf settings stay as
 # they are. Every file is named "job_<id>-<title>.pdf" in one fixed folder,
-# whoever submitted it, so a test can find what it printed.
+# whoever submitted it.
 # Wine's 32-bit spooler sees the printer through the i386 libcups.
 set -euo pipefail
 

@@ -13,8 +13,8 @@ PKGS=(
   xvfb xdotool x11-utils
   imagemagick poppler-utils
   midicsv mma openttd-openmsx
-  cups printer-driver-cups-pdf cups-client cups-bsd libcups2:i386
-  zip libstb-dev
+  cups printer-driver-cups-pdf cups-client cups-bsd libcups2:i386 ghostscript
+  zip libstb-dev libxml2-dev
   wine wine32:i386
 )
 

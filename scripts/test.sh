@@ -6,4 +6,6 @@ set -uo pipefail
 native="$1"
 jobs="${2:-2}"
 cd "$native"
-exec ctest -j "$jobs" --output-on-failure
+# Every test carries its own TIMEOUT; --timeout is only the fallback for one
+# that was registered without.
+exec ctest -j "$jobs" --timeout 300 --output-on-failure

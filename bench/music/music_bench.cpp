@@ -10,6 +10,7 @@
 
 #include "music/midi_player.h"
 #include "music/midi_sim.h"
+#include "ratio_report.h"
 
 namespace {
 
@@ -74,4 +75,10 @@ BENCHMARK(BM_Reference16Subtractions);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench::RunAndReport(argc, argv,
+                             {{"music period step, nothing due / 16 subtractions",
+                               "BM_StepNothingDue", "BM_Reference16Subtractions", ""},
+                              {"music timer tick, nothing due / 16 subtractions",
+                               "BM_TimerTickNothingDue", "BM_Reference16Subtractions", ""}});
+}

@@ -9,6 +9,8 @@
 #include "page/load_pages.h"
 #include "page/page_colors.h"
 #include "page/page_platform.h"
+#include "ratio_report.h"
+#include "reference_fill.h"
 
 namespace {
 
@@ -25,57 +27,9 @@ void MakeEmptyPage(LoadPages& page) {
   std::fill(page.m_lpDib, page.m_lpDib + kPagePixels, kEmptyValue);
 }
 
-struct Point {
-  int32_t x, y;
-};
-
-// The same walk as the engine's fill: four neighbours in the same order,
-// each coloured when it is queued, but with no animation and a vector queue.
-void ReferenceFill(uint8_t* dib, int W, int H, int x, int y, uint8_t colour,
-                   std::vector<Point>& queue) {
-  queue.clear();
-  queue.push_back({x, y});
-  for (size_t head = 0; head < queue.size(); ++head) {
-    const Point p = queue[head];
-    uint8_t* at = dib + static_cast<size_t>(H - 1 - p.y) * W + p.x;
-    if (p.y - 1 >= 0 && at[W] != 0 && at[W] != colour) {
-      queue.push_back({p.x, p.y - 1});
-      at[W] = colour;
-    }
-    if (p.y + 1 < H && at[-W] != 0 && at[-W] != colour) {
-      queue.push_back({p.x, p.y + 1});
-      at[-W] = colour;
-    }
-    if (p.x - 1 >= 0 && at[-1] != 0 && at[-1] != colour) {
-      queue.push_back({p.x - 1, p.y});
-      at[-1] = colour;
-    }
-    if (p.x + 1 < W && at[1] != 0 && at[1] != colour) {
-      queue.push_back({p.x + 1, p.y});
-      at[1] = colour;
-    }
-  }
-}
-
-void ReferenceClear(uint8_t* dib, uint8_t* mask, int W, int H, std::vector<Point>& queue) {
-  std::fill(mask, mask + static_cast<size_t>(W) * H, 1);
-  queue.clear();
-  queue.push_back({W / 2, H / 2});
-  for (size_t head = 0; head < queue.size(); ++head) {
-    const Point p = queue[head];
-    const size_t at = static_cast<size_t>(H - 1 - p.y) * W + p.x;
-    auto visit = [&](size_t n, int nx, int ny) {
-      if (mask[n] == kEmptyValue) return;
-      queue.push_back({nx, ny});
-      mask[n] = kEmptyValue;
-      if (dib[n] != 0) dib[n] = kEmptyValue;
-    };
-    if (p.y - 1 >= 0) visit(at + W, p.x, p.y - 1);
-    if (p.y + 1 < H) visit(at - W, p.x, p.y + 1);
-    if (p.x - 1 >= 0) visit(at - 1, p.x - 1, p.y);
-    if (p.x + 1 < W) visit(at + 1, p.x + 1, p.y);
-  }
-}
+using reference::Point;
+using reference::ReferenceClear;
+using reference::ReferenceFill;
 
 void FillEngine(benchmark::State& state) {
   LoadPages page;
@@ -135,4 +89,9 @@ BENCHMARK(ClearReference)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench::RunAndReport(
+      argc, argv,
+      {{"page fill engine / reference fill", "FillEngine", "FillReference", ""},
+       {"page clearing engine / reference clearing", "ClearEngine", "ClearReference", ""}});
+}

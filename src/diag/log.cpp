@@ -87,8 +87,22 @@ void LogLastError() {
 
 void ClearLastError() { g_platform.setLastError(0); }
 
+namespace {
+
+// The file's own name: what the build machine's folders were says nothing to
+// whoever reads the box, and it differs from build to build.
+const char* BaseName(const char* path) {
+  const char* name = path;
+  for (const char* p = path; *p; ++p)
+    if (*p == '/' || *p == '\\' || *p == ':') name = p + 1;
+  return name;
+}
+
+}  // namespace
+
 void AssertionFailure(const char* expression, const char* file, unsigned line) {
-  // Composed whole, however long the path and the expression are.
+  file = BaseName(file);
+  // Composed whole, however long the name and the expression are.
   int n = std::snprintf(nullptr, 0, "at line %u in file %s: \"%s\": OK to continue.", line, file,
                         expression);
   if (n < 0) return;

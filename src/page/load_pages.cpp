@@ -167,6 +167,13 @@ int LoadPages::LoadCOL(const char* path) {
   const PageInfoHeader& h = info.bmiHeader;
   if (!GeometryFits(h)) return 0;
 
+  // An eight-bit page's pixels follow its colour table; pixels that start
+  // inside it would be read as colours and written back as a broken table.
+  if (h.biBitCount == 8 && head.bfOffBits < kPixelOffset) {
+    LogMessage("LoadPages::LoadCOL : refused, bfOffBits %u is less than %u", head.bfOffBits,
+               kPixelOffset);
+    return 0;
+  }
   const int W = h.biWidth, H = h.biHeight;
   const long fileSize = FileSize(file);
   if (fileSize < 0 || head.bfOffBits > static_cast<unsigned long>(fileSize)) {

@@ -45,7 +45,9 @@ class LoadPages : public LoadPagesBase {
 
   // The animations, driven by a host (the Win32 one below, or a test's).
   void FillAt(AnimationHost& host, int x, int y, int colour);
-  void ClearPage(AnimationHost& host);
+  // 1 when every pixel of the page was cleared; only then is the page marked
+  // cleared, so a clearing that could not run leaves the Clear command on.
+  int ClearPage(AnimationHost& host);
   // Print rendering with the stretching call supplied.
   int PrintPicDibBottom(HDC__* printerDc, const PlaceRect& rcDraw, const PlaceRect& rcDrawTop,
                         PrintStretch stretch);
@@ -54,7 +56,7 @@ class LoadPages : public LoadPagesBase {
   int Draw(HDC__* dc);
   int DrawToWindow(HWND__* window);
   void FillAt(HWND__* window, int x, int y, int colour);
-  void ClearPage(HWND__* window);
+  int ClearPage(HWND__* window);
   int PrintPicDibBottom(HDC__* printerDc, const PlaceRect& rcDraw, const PlaceRect& rcDrawTop);
 
   int Width() const { return m_bmp.bmiHeader.biWidth; }
@@ -106,7 +108,9 @@ extern const int PageTitleRows[kPageCount];
 // Loads the current page or, while that fails, steps the counter (forwards
 // for step > 0, backwards otherwise) and tries again, until each of the six
 // pages has been tried once. 1 when a page loaded; the counter then names it.
+// On 0 the counter is where it was.
 int LoadPageFrom(int step);
-// A page turn: saves the current page, steps the counter once and loads as
-// LoadPageFrom does. Returns LoadPageFrom's result.
+// A page turn: saves the current page, then tries the pages from the next one
+// in the direction of `step`, the one just left last. On 0 nothing loaded:
+// the counter still names the page in memory.
 int TurnPage(int step);

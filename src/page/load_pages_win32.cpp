@@ -83,9 +83,9 @@ void LoadPages::FillAt(HWND window, int x, int y, int colour) {
   FillAt(host, x, y, colour);
 }
 
-void LoadPages::ClearPage(HWND window) {
+int LoadPages::ClearPage(HWND window) {
   Win32AnimationHost host(*this, window);
-  ClearPage(host);
+  return ClearPage(host);
 }
 
 int LoadPages::PrintPicDibBottom(HDC printerDc, const PlaceRect& rcDraw,

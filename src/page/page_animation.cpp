@@ -127,11 +127,11 @@ void LoadPages::FillAt(AnimationHost& host, int x, int y, int colour) {
   EndAnimation(host);
 }
 
-void LoadPages::ClearPage(AnimationHost& host) {
+int LoadPages::ClearPage(AnimationHost& host) {
   const int cx = kPageW / 2, cy = kPageH / 2;  // (422, 294)
   if (!m_lpDib || cx >= Width() || cy >= Height()) {
     LogMessage("LoadPages::ClearPage : no page to clear");
-    return;
+    return 0;
   }
   int curX = cx, curY = cy;
   PageFree(m_lpWork);
@@ -141,7 +141,7 @@ void LoadPages::ClearPage(AnimationHost& host) {
   PointQueue queue(cx, cy);
   if (!m_lpWork || queue.Empty()) {
     LogMessage("LoadPages::ClearPage : out of memory, page not cleared");
-    return;
+    return 0;
   }
   std::memset(m_lpWork, 1, static_cast<size_t>(Width()) * Height());
 
@@ -196,4 +196,7 @@ void LoadPages::ClearPage(AnimationHost& host) {
   }
   if (!pushed) LogMessage("LoadPages::ClearPage : clearing stopped");
   EndAnimation(host);
+  if (!pushed) return 0;
+  MarkCleared();
+  return 1;
 }

@@ -25,34 +25,38 @@ PageCounter& ThePageCounter() {
   return counter;
 }
 
-int LoadPageFrom(int step) {
-  for (int tried = 0; tried < kPageCount; ++tried) {
-    if (tried > 0) {
-      if (step > 0) {
-        pageCounter.NextPage();
-      } else {
-        pageCounter.PrevPage();
-      }
-    }
-    if (Pages().LoadCOL(PageFileNames[pageCounter.GetPageNumber()])) return 1;
-  }
-  // A full pass brought the counter back to where it started.
+namespace {
+
+void Step(int step) {
   if (step > 0) {
     pageCounter.NextPage();
   } else {
     pageCounter.PrevPage();
   }
+}
+
+// Tries the six pages once each in the direction of `step`, the first of
+// them `first` steps away from the current one (0 or 1). When none loads the
+// counter goes back to where it was, so that it still names the page in
+// memory and a later save writes that page into its own file.
+int FindPage(int step, int first) {
+  const int start = pageCounter.GetPageNumber();
+  if (first) Step(step);
+  for (int tried = 0; tried < kPageCount; ++tried) {
+    if (tried > 0) Step(step);
+    if (Pages().LoadCOL(PageFileNames[pageCounter.GetPageNumber()])) return 1;
+  }
+  while (pageCounter.GetPageNumber() != start) Step(step);
   return 0;
 }
 
+}  // namespace
+
+int LoadPageFrom(int step) { return FindPage(step, 0); }
+
 int TurnPage(int step) {
   Pages().SaveBMP(PageFileNames[pageCounter.GetPageNumber()]);
-  if (step > 0) {
-    pageCounter.NextPage();
-  } else {
-    pageCounter.PrevPage();
-  }
-  return LoadPageFrom(step);
+  return FindPage(step, 1);
 }
 
 int LoadPages::SaveBMP(const char* path) {

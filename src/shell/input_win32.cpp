@@ -48,14 +48,11 @@ void PressButton(HWND window, int id, DWORD pauseAfter) {
   PostMessageA(window, WM_COMMAND, static_cast<WPARAM>(id), 0);
 }
 
-// Saves the page being left, then steps until a page loads, trying each of
-// the six once (the one just saved included).
-void TurnPage(HWND window, void (PageCounter::*step)()) {
-  Pages().SaveBMP(PageFileNames[pageCounter.GetPageNumber()]);
-  for (int tries = 0; tries < kPageCount; ++tries) {
-    (pageCounter.*step)();
-    if (Pages().LoadCOL(PageFileNames[pageCounter.GetPageNumber()])) break;
-  }
+// Saves the page being left and loads the next one that loads in the
+// direction of `step` (the one just left last), then shows the page in memory
+// with its title.
+void TurnAndShow(HWND window, int step) {
+  TurnPage(step);
   Pages().DrawToWindow(window);
   HDC dc = GetDC(window);
   DrawTitle(dc, dc);
@@ -145,20 +142,19 @@ LRESULT OnClear(HWND window) {
   if (Pages().IsCleared()) return 0;
   PutUpCursor(waitCursor);
   EnableWindow(window, FALSE);
-  Pages().ClearPage(window);
+  Pages().ClearPage(window);  // marks the page cleared when it was
   EnableWindow(window, TRUE);
   FlushInput(window);
-  Pages().MarkCleared();
   RepostMousePosition(window);
   return 0;
 }
 
 LRESULT OnPageUp(HWND window) {
-  TurnPage(window, &PageCounter::PrevPage);
+  TurnAndShow(window, -1);
   return 0;
 }
 
 LRESULT OnPageDown(HWND window) {
-  TurnPage(window, &PageCounter::NextPage);
+  TurnAndShow(window, +1);
   return 0;
 }

@@ -53,16 +53,6 @@ void SelectSwatch(HWND window, int id) {
 
 int SaveCurrentPage() { return Pages().SaveBMP(PageFileNames[pageCounter.GetPageNumber()]); }
 
-// Tries the pages in page order from the current one, each once; the counter
-// stays on the first that loads.
-bool LoadFirstLoadablePage() {
-  for (int tried = 0; tried < kPageCount; ++tried) {
-    if (tried > 0) pageCounter.NextPage();
-    if (Pages().LoadCOL(PageFileNames[pageCounter.GetPageNumber()])) return true;
-  }
-  return false;
-}
-
 // No page to colour: say so and end, without the ending screen.
 void OnNoPageLoads(HWND window) {
   MSG dropped;
@@ -164,7 +154,7 @@ void OnPaint(HWND window) {
   screenState = SCREEN_COLOURING;
   LogMessage("WM_PAINT : pageCounter.GetPageNumber() %i", pageCounter.GetPageNumber());
   PostMessageA(window, WM_CREATE_CONTROLS, 0, 0);
-  if (!LoadFirstLoadablePage()) {
+  if (!LoadPageFrom(+1)) {
     OnNoPageLoads(window);
     return;
   }

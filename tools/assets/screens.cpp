@@ -8,6 +8,7 @@
 #include "makers.h"
 #include "pictures.h"
 #include "scenery.h"
+#include "tintalo_version.h"
 
 namespace assetgen {
 
@@ -104,7 +105,7 @@ std::unique_ptr<Canvas> MakeAbout() {
     SetColour(cr, col);
     cairo_fill(cr);
   };
-  line("Version 1.0", 92, 15, kNavy, BoldFace());
+  line("Version " TINTALO_VERSION, 92, 15, kNavy, BoldFace());
   line("Made with love for little artists", 116, 13, Hex(0x6A5A8C), RegularFace());
   // How to colour: three small steps, each with a picture.
   const double y0 = 152, step = 44;

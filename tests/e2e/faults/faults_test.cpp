@@ -1,6 +1,6 @@
 // Bad files and a bad disk under Wine: damaged or missing pages, a page
 // folder that cannot be written, a save that fails part-way, a broken music
-// file and an odd "printer.dta". In every case the program goes on (or ends
+// file. In every case the program goes on (or ends
 // cleanly where it must) and nothing on disk is lost.
 #include <sched.h>
 #include <sys/mount.h>
@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "harness.h"
-#include "page_screen.h"
 #include "page/load_pages.h"
 #include "page/page_colors.h"
+#include "page_screen.h"
 #include "shell/app_ids.h"
 
 namespace {
@@ -29,23 +29,16 @@ using e2e::Seconds;
 
 constexpr char kPagesMissing[] =
     "All of the tintalo pages are missing or damaged. The program is unusable.";
-constexpr char kColouringLine[] = "WM_PAINT : pageCounter.GetPageNumber() 0";
 constexpr char kSaveLine[] = "LoadPages::SaveBMP .\\SaveTintalo14\\";
+constexpr char kLoadFailedLine[] = "LoadPages::LoadCOL : error _lopen hFile -1";
 constexpr int kColour = 29;  // selected at start
-// The ending screen's Quit button, 124 by 52 at (450, 696).
-constexpr int kEndingQuitX = 450 + 62;
-constexpr int kEndingQuitY = 696 + 26;
 
 // "SaveTintalo14/p0003.t14" for page 0, and so on.
 std::string PageFile(int page) {
   return std::string("SaveTintalo14/") + (PageFileNames[page] + std::strlen(".\\SaveTintalo14\\"));
 }
 
-size_t Occurrences(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
+using e2e::Occurrences;
 
 // Ways to damage a page file that the loader must refuse.
 std::string MarkBM(std::string f) {
@@ -77,6 +70,26 @@ class FaultTest : public e2e::ProgramTest {
     }
   }
 
+  // Page `page` as shipped with the area at (x, y) filled as the program
+  // fills it.
+  std::unique_ptr<LoadPages> Filled(int page, int x, int y) {
+    auto filled = std::make_unique<LoadPages>();
+    const std::string copy = WorkPath("expected.t14");
+    EXPECT_TRUE(e2e::WriteFile(copy, m_shipped[page]));
+    EXPECT_EQ(filled->LoadCOL(copy.c_str()), 1);
+    fs::remove(copy);
+    HeadlessAnimationHost host;
+    filled->FillAt(host, x, y, kColour);
+    return filled;
+  }
+
+  // The pixels of the page file of `page` are those of `expected`.
+  bool SavedAs(int page, const LoadPages& expected) {
+    LoadPages saved;
+    return saved.LoadCOL(WorkPath(PageFile(page)).c_str()) == 1 &&
+           std::memcmp(saved.m_lpDib, expected.m_lpDib, kPagePixels) == 0;
+  }
+
   // Every page file as it is now; a missing one reads as empty.
   std::map<std::string, std::string> Snapshot() {
     std::map<std::string, std::string> files;
@@ -87,33 +100,11 @@ class FaultTest : public e2e::ProgramTest {
     return files;
   }
 
-  // Mounts made here are seen only by this test process and what it starts
-  // from now on (Wine included), and vanish with them.
-  bool PrivateMounts(std::string* why) {
-    e2e::KillWine();  // a server left from before would not see them
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr)) {
-      *why = std::string("no private mounts here: ") + std::strerror(errno);
-      return false;
-    }
-    return true;
-  }
-
   int Mismatches(const LoadPages& page) {
     return e2e::PageMismatches(Grab(kPageLeft, kPageTop, kPageWidth, kPageHeight), page);
   }
   bool Shows(int page, Seconds timeout = Seconds(20)) {
     return e2e::WaitUntil([&] { return Mismatches(*m_expected[page]) == 0; }, timeout);
-  }
-
-  void StartToIntro() {
-    ASSERT_TRUE(StartProgram());
-    ASSERT_TRUE(WaitForMainWindow()) << "the main window never appeared";
-  }
-  void StartToColouring() {
-    StartToIntro();
-    if (HasFatalFailure()) return;
-    Key("Return");
-    ASSERT_TRUE(WaitForLog(kColouringLine)) << Log();
   }
 
   // A page turn with the key `key` ("Next" or "Prior"); a key that arrives
@@ -132,38 +123,7 @@ class FaultTest : public e2e::ProgramTest {
   // pixels, so the fill is over at once even on a busy machine) and waits
   // until the window takes input again. Answers a point of the area.
   bool ColourSmallArea(int page, int* atX, int* atY) {
-    const LoadPages& p = *m_expected[page];
-    std::vector<int> label(kPagePixels, 0), stack;
-    int found = 0;
-    for (int y = 1; y < kPageH - 1 && !found; ++y)
-      for (int x = 1; x < kPageW - 1 && !found; ++x) {
-        const int at = y * kPageW + x;  // a row index, not a page point
-        if (label[at] || p.m_lpDib[at] == kOutlineValue) continue;
-        int count = 0;
-        stack.assign(1, at);
-        label[at] = 1;
-        while (!stack.empty()) {
-          const int q = stack.back();
-          stack.pop_back();
-          ++count;
-          const int qx = q % kPageW, qy = q / kPageW;
-          const int next[4][2] = {{qx - 1, qy}, {qx + 1, qy}, {qx, qy - 1}, {qx, qy + 1}};
-          for (const auto& n : next) {
-            if (n[0] < 0 || n[0] >= kPageW || n[1] < 0 || n[1] >= kPageH) continue;
-            const int r = n[1] * kPageW + n[0];
-            if (!label[r] && p.m_lpDib[r] != kOutlineValue) {
-              label[r] = 1;
-              stack.push_back(r);
-            }
-          }
-        }
-        if (count >= 300 && count <= 5000) {
-          found = 1;
-          *atX = x;
-          *atY = kPageH - 1 - y;  // rows are stored bottom row first
-        }
-      }
-    if (!found) return false;
+    if (e2e::PageAreas(*m_expected[page]).FirstOfSize(300, 5000, atX, atY) < 0) return false;
     const Rgb8 colour = e2e::FromPage(PageColors[kColour]);
     for (int attempt = 0; attempt < 3; ++attempt) {
       Click(kPageLeft + *atX, kPageTop + *atY);
@@ -188,7 +148,7 @@ class FaultTest : public e2e::ProgramTest {
     Key("q");
     std::optional<int> code;
     for (int attempt = 0; attempt < 10 && !code; ++attempt) {
-      Click(kEndingQuitX, kEndingQuitY);
+      ClickEndingQuit();
       code = WaitExit(Seconds(3));
     }
     return code;
@@ -199,20 +159,44 @@ class FaultTest : public e2e::ProgramTest {
   std::vector<std::string> m_mounts;
 };
 
-// Every page file there but none usable: the message, a clean exit, and
-// each file exactly as it was (a folder in a page file's place included).
-TEST_F(FaultTest, AllPagesDamagedGiveTheMessageAndStayAsTheyWere) {
-  ReadShippedPages();
-  if (HasFatalFailure()) return;
-  const std::string damaged[] = {MarkBM(m_shipped[0]), Truncated(m_shipped[1]),
-                                 WrongSize(m_shipped[2]), std::string(),
-                                 m_shipped[4].substr(0, 13)};
-  for (int page = 0; page < 5; ++page) {
-    ASSERT_TRUE(e2e::WriteFile(WorkPath(PageFile(page)), damaged[page]));
+// No usable page, three ways: the folder is empty, it is missing, or every
+// page file is there but none loads (a folder in a page file's place
+// included). Each gives the message and a clean exit, and leaves every file
+// as it was.
+enum class NoPage { EmptyFolder, NoFolder, AllDamaged };
+
+const char* const kNoPageNames[] = {"EmptyFolder", "NoFolder", "AllDamaged"};
+std::string NoPageName(const ::testing::TestParamInfo<NoPage>& info) {
+  return kNoPageNames[static_cast<int>(info.param)];
+}
+void PrintTo(NoPage way, std::ostream* out) { *out << kNoPageNames[static_cast<int>(way)]; }
+
+class NoUsablePageTest : public FaultTest, public ::testing::WithParamInterface<NoPage> {};
+
+TEST_P(NoUsablePageTest, ShowsTheMessageEndsWithZeroAndKeepsEveryFile) {
+  const std::string folder = WorkPath("SaveTintalo14");
+  switch (GetParam()) {
+    case NoPage::EmptyFolder:
+      for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+      break;
+    case NoPage::NoFolder:
+      fs::remove_all(folder);
+      break;
+    case NoPage::AllDamaged: {
+      ReadShippedPages();
+      if (HasFatalFailure()) return;
+      const std::string damaged[] = {MarkBM(m_shipped[0]), Truncated(m_shipped[1]),
+                                     WrongSize(m_shipped[2]), std::string(),
+                                     m_shipped[4].substr(0, 13)};
+      for (int page = 0; page < 5; ++page)
+        ASSERT_TRUE(e2e::WriteFile(WorkPath(PageFile(page)), damaged[page]));
+      fs::remove(WorkPath(PageFile(5)));
+      fs::create_directory(WorkPath(PageFile(5)));
+      break;
+    }
   }
-  fs::remove(WorkPath(PageFile(5)));
-  fs::create_directory(WorkPath(PageFile(5)));
-  const auto before = Snapshot();
+  const bool hadFolder = fs::exists(folder);
+  const auto before = hadFolder ? Snapshot() : std::map<std::string, std::string>();
 
   StartToIntro();
   if (HasFatalFailure()) return;
@@ -222,29 +206,39 @@ TEST_F(FaultTest, AllPagesDamagedGiveTheMessageAndStayAsTheyWere) {
       << "no message box captioned Tintalo\n"
       << Log();
   EXPECT_EQ(text, kPagesMissing);
+  EXPECT_TRUE(program().Running());
   Key("Return");
   std::optional<int> code = WaitExit(Seconds(30));
   ASSERT_TRUE(code) << "the program did not end after the message";
   EXPECT_EQ(*code, 0);
-  EXPECT_EQ(Snapshot(), before);
-  EXPECT_EQ(Occurrences(Log(), kSaveLine), 0u) << Log();
+
+  const std::string log = Log();
+  EXPECT_NE(log.find(e2e::kNoPageLine), std::string::npos) << log;
+  EXPECT_EQ(Occurrences(log, kSaveLine), 0u) << log;
+  ASSERT_EQ(fs::exists(folder), hadFolder) << "the page folder was made or removed";
+  if (hadFolder) {
+    EXPECT_EQ(Snapshot(), before);
+  }
+  if (GetParam() == NoPage::EmptyFolder) {
+    // Each missing page file is reported with the system's text for code 2
+    // (not a code left behind by writing the log), which brings its own line
+    // break, so an empty line follows.
+    const size_t at = log.find("LogLastError: 2: ");
+    ASSERT_NE(at, std::string::npos) << log;
+    const size_t end = log.find('\n', at);
+    ASSERT_NE(end, std::string::npos) << log;
+    std::string errorText = log.substr(at + 17, end - (at + 17));
+    while (!errorText.empty() && errorText.back() == '\r') errorText.pop_back();
+    EXPECT_FALSE(errorText.empty()) << "no system text for code 2: " << log;
+    EXPECT_EQ(log.compare(end + 1, 2, "\r\n"), 0) << "no empty line after the entry: " << log;
+    EXPECT_EQ(log.find("LogLastError: 183"), std::string::npos) << log;
+  }
 }
 
-// No page folder at all: the same message and exit, and no folder made.
-TEST_F(FaultTest, MissingPageFolderGivesTheMessageAndMakesNone) {
-  fs::remove_all(WorkPath("SaveTintalo14"));
-  StartToIntro();
-  if (HasFatalFailure()) return;
-  Key("Return");
-  std::string text;
-  ASSERT_TRUE(e2e::WaitUntil([&] { return MessageBoxShown(&text); }, Seconds(20))) << Log();
-  EXPECT_EQ(text, kPagesMissing);
-  Key("Return");
-  std::optional<int> code = WaitExit(Seconds(30));
-  ASSERT_TRUE(code) << "the program did not end after the message";
-  EXPECT_EQ(*code, 0);
-  EXPECT_FALSE(fs::exists(WorkPath("SaveTintalo14")));
-}
+INSTANTIATE_TEST_SUITE_P(Ways, NoUsablePageTest,
+                         ::testing::Values(NoPage::EmptyFolder, NoPage::NoFolder,
+                                           NoPage::AllDamaged),
+                         NoPageName);
 
 // Some pages damaged and one missing: they are skipped in the direction of
 // travel, never written, and the good ones come up as they were.
@@ -286,59 +280,133 @@ TEST_F(FaultTest, DamagedAndMissingPagesAreSkippedAndKept) {
   }
 }
 
-// A page folder that cannot be written, not even by root: mounted read-only.
-// (Taking the write bits away is not enough here: Wine runs as root and the
-// page files themselves are not marked read-only, so the saves would go
-// through.) Turns still work, the colouring is lost, and every file stays.
-TEST_F(FaultTest, ReadOnlyPageFolderTurnsAndKeepsEveryFile) {
+// Only one page loads: every turn, either way, comes back to it, and its
+// colouring goes into its own file and nowhere else.
+TEST_F(FaultTest, OnlyOnePageLoadsAndTurnsStayOnIt) {
   ReadShippedPages();
   if (HasFatalFailure()) return;
-  std::string why;
-  if (!PrivateMounts(&why)) GTEST_SKIP() << why;
-  const std::string folder = WorkPath("SaveTintalo14");
-  if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
-    GTEST_SKIP() << "no bind mount: " << std::strerror(errno);
-  m_mounts.push_back(folder);
-  ASSERT_EQ(mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0)
-      << std::strerror(errno);
-  ASSERT_FALSE(e2e::WriteFile(folder + "/probe.tmp", "x")) << "the folder is still writable";
-  const auto before = Snapshot();
+  ASSERT_TRUE(e2e::WriteFile(WorkPath(PageFile(0)), MarkBM(m_shipped[0])));
+  ASSERT_TRUE(e2e::WriteFile(WorkPath(PageFile(1)), Truncated(m_shipped[1])));
+  ASSERT_TRUE(e2e::WriteFile(WorkPath(PageFile(2)), WrongSize(m_shipped[2])));
+  fs::remove(WorkPath(PageFile(4)));
+  ASSERT_TRUE(e2e::WriteFile(WorkPath(PageFile(5)), m_shipped[5].substr(0, 13)));
+  auto before = Snapshot();
 
+  StartToColouring();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Shows(3)) << "the one usable page (3) is not shown";
+  int x = 0, y = 0;
+  ASSERT_TRUE(ColourSmallArea(3, &x, &y)) << "the fill did not happen";
+  const std::unique_ptr<LoadPages> filled = Filled(3, x, y);
+  for (const char* key : {"Next", "Prior", "Prior", "Next"}) {
+    ASSERT_TRUE(Turn(key)) << key;
+    EXPECT_TRUE(e2e::WaitUntil([&] { return Mismatches(*filled) == 0; }, Seconds(20)))
+        << "after " << key << " the page shown is not page 3 with its colouring";
+  }
+  std::optional<int> code = QuitProgram();
+  ASSERT_TRUE(code);
+  EXPECT_EQ(*code, 0);
+
+  EXPECT_TRUE(SavedAs(3, *filled)) << "the colouring of page 3 is not in its file";
+  auto after = Snapshot();
+  before.erase("p0021.t14");
+  after.erase("p0021.t14");
+  EXPECT_EQ(after, before) << "a file other than page 3's changed";
+  EXPECT_EQ(Occurrences(Log(), kSaveLine),
+            Occurrences(Log(), "LoadPages::SaveBMP .\\SaveTintalo14\\p0021.t14"))
+      << Log();
+}
+
+// Every page file fails while the program runs (the folder is taken away):
+// the turn finds no page, the coloured page stays on the screen and keeps its
+// own file, and when the folder is back the colouring goes there and nowhere
+// else.
+TEST_F(FaultTest, EveryPageFailingKeepsThePageWithItsOwnFile) {
+  ReadShippedPages();
+  if (HasFatalFailure()) return;
   StartToColouring();
   if (HasFatalFailure()) return;
   ASSERT_TRUE(Shows(0));
   int x = 0, y = 0;
   ASSERT_TRUE(ColourSmallArea(0, &x, &y)) << "the fill did not happen";
+  const std::unique_ptr<LoadPages> filled = Filled(0, x, y);
+
+  const std::string folder = WorkPath("SaveTintalo14"), away = WorkPath("away");
+  fs::rename(folder, away);
+  const size_t failedBefore = Occurrences(Log(), kLoadFailedLine);
   ASSERT_TRUE(Turn("Next"));
-  EXPECT_TRUE(Shows(1));
+  ASSERT_TRUE(e2e::WaitUntil(
+      [&] { return Occurrences(Log(), kLoadFailedLine) >= failedBefore + kPageCount; },
+      Seconds(20)))
+      << Log();
+  EXPECT_EQ(Mismatches(*filled), 0) << "the coloured page left the screen";
   EXPECT_NE(Log().find("LoadPages::SaveBMP : cannot create .\\SaveTintalo14\\p0003.t14.tmp"),
             std::string::npos)
       << Log();
-  ASSERT_TRUE(Turn("Prior"));
-  EXPECT_TRUE(Shows(0)) << "page 0 did not come back as it was on disk";
+  fs::rename(away, folder);
+
   std::optional<int> code = QuitProgram();
   ASSERT_TRUE(code);
   EXPECT_EQ(*code, 0);
-  EXPECT_EQ(Snapshot(), before);
+  EXPECT_TRUE(SavedAs(0, *filled)) << "the colouring of page 0 is not in its own file";
+  for (int page = 1; page < kPageCount; ++page) {
+    EXPECT_EQ(e2e::ReadFile(WorkPath(PageFile(page))), m_shipped[page])
+        << PageFile(page) << " was written";
+  }
 }
 
-// A save that runs out of disk part-way: the page folder is a small file
-// system with room for the six pages as shipped but not for a saved page.
-TEST_F(FaultTest, SaveFailingPartWayLeavesTheOldPage) {
+// A page folder the program cannot save into, two ways: mounted read-only,
+// which stops even root (taking the write bits away is not enough here: Wine
+// runs as root and the page files are not marked read-only), or a small file
+// system with room for the six pages as shipped but not for a saved page,
+// so the save runs out of disk part-way. Turns still work, the colouring is
+// lost, the failure is logged, and every file stays as it was.
+struct UnwritableCase {
+  const char* name;
+  bool full;            // the small file system; else read-only
+  const char* logged;   // what the failed save logs
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* out) { *out << c.name; }
+
+class UnwritableFolderTest : public FaultTest,
+                             public ::testing::WithParamInterface<UnwritableCase> {
+ protected:
+  // Mounts made here are seen only by this test process and what it starts
+  // from now on (Wine included), and vanish with them.
+  void MountFolder(const UnwritableCase& c) {
+    e2e::KillWine();  // a server left from before would not see them
+    E2E_NEEDS(unshare(CLONE_NEWNS) == 0 &&
+                  mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0,
+              std::string("no private mounts here: ") + std::strerror(errno));
+    const std::string folder = WorkPath("SaveTintalo14");
+    if (c.full) {
+      // Emptied first, so that a program that missed the mount finds no page.
+      for (int page = 0; page < kPageCount; ++page) fs::remove(WorkPath(PageFile(page)));
+      // The pages take 6 x 64 KiB; 160 KiB more is a third of a saved page.
+      E2E_NEEDS(mount("tintalo-full", folder.c_str(), "tmpfs", 0, "size=544k") == 0,
+                std::string("no tmpfs mount: ") + std::strerror(errno));
+      m_mounts.push_back(folder);
+      for (int page = 0; page < kPageCount; ++page)
+        ASSERT_TRUE(e2e::WriteFile(WorkPath(PageFile(page)), m_shipped[page]));
+    } else {
+      E2E_NEEDS(mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0,
+                std::string("no bind mount: ") + std::strerror(errno));
+      m_mounts.push_back(folder);
+      ASSERT_EQ(mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr),
+                0)
+          << std::strerror(errno);
+      ASSERT_FALSE(e2e::WriteFile(folder + "/probe.tmp", "x")) << "the folder is still writable";
+    }
+  }
+};
+
+TEST_P(UnwritableFolderTest, TurnsWorkAndEveryFileStays) {
+  const UnwritableCase& c = GetParam();
   ReadShippedPages();
   if (HasFatalFailure()) return;
-  std::string why;
-  if (!PrivateMounts(&why)) GTEST_SKIP() << why;
-  const std::string folder = WorkPath("SaveTintalo14");
-  // Emptied first, so that a program that missed the mount finds no page.
-  for (int page = 0; page < kPageCount; ++page) fs::remove(WorkPath(PageFile(page)));
-  // The pages take 6 x 64 KiB; 160 KiB more is a third of a saved page.
-  if (mount("tintalo-full", folder.c_str(), "tmpfs", 0, "size=544k") != 0)
-    GTEST_SKIP() << "no tmpfs mount: " << std::strerror(errno);
-  m_mounts.push_back(folder);
-  for (int page = 0; page < kPageCount; ++page) {
-    ASSERT_TRUE(e2e::WriteFile(WorkPath(PageFile(page)), m_shipped[page]));
-  }
+  MountFolder(c);
+  if (HasFatalFailure() || IsSkipped()) return;
   const auto before = Snapshot();
 
   StartToColouring();
@@ -348,11 +416,9 @@ TEST_F(FaultTest, SaveFailingPartWayLeavesTheOldPage) {
   ASSERT_TRUE(ColourSmallArea(0, &x, &y)) << "the fill did not happen";
   ASSERT_TRUE(Turn("Next"));
   EXPECT_TRUE(Shows(1));
-  EXPECT_NE(Log().find("LoadPages::SaveBMP : writing .\\SaveTintalo14\\p0003.t14.tmp failed"),
-            std::string::npos)
-      << "the save did not fail while writing\n"
-      << Log();
-  EXPECT_EQ(Snapshot(), before) << "a page file changed, or the partial save was left behind";
+  EXPECT_NE(Log().find(c.logged), std::string::npos) << "the save did not fail as expected\n"
+                                                     << Log();
+  EXPECT_EQ(Snapshot(), before) << "a page file changed, or a partial save was left behind";
   ASSERT_TRUE(Turn("Prior"));
   EXPECT_TRUE(Shows(0)) << "page 0 did not come back as it was on disk";
   std::optional<int> code = QuitProgram();
@@ -360,6 +426,17 @@ TEST_F(FaultTest, SaveFailingPartWayLeavesTheOldPage) {
   EXPECT_EQ(*code, 0);
   EXPECT_EQ(Snapshot(), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, UnwritableFolderTest,
+    ::testing::Values(
+        UnwritableCase{"ReadOnlyMount", false,
+                       "LoadPages::SaveBMP : cannot create .\\SaveTintalo14\\p0003.t14.tmp"},
+        UnwritableCase{"FullDisk", true,
+                       "LoadPages::SaveBMP : writing .\\SaveTintalo14\\p0003.t14.tmp failed"}),
+    [](const ::testing::TestParamInfo<UnwritableCase>& info) {
+      return std::string(info.param.name);
+    });
 
 // A music file that is missing, empty or not music: silence, and everything
 // else works as usual; the file is not touched.
@@ -406,35 +483,5 @@ TEST_P(BadMusicTest, MusicStaysSilentAndTheProgramRunsOn) {
 
 INSTANTIATE_TEST_SUITE_P(Music, BadMusicTest,
                          ::testing::Values("missing", "empty", "garbage", "unended"));
-
-// "printer.dta" that cannot be written, or a folder of that name: the intro
-// is left as usual and it stays as it was.
-TEST_F(FaultTest, ReadOnlyPrinterDtaLeavesTheIntroAsUsual) {
-  const std::string dta = WorkPath("printer.dta");
-  const std::string old = std::string("\x05\x00\x00\x00", 4);
-  ASSERT_TRUE(e2e::WriteFile(dta, old));
-  ASSERT_EQ(chmod(dta.c_str(), 0444), 0);
-  ReadShippedPages();
-  if (HasFatalFailure()) return;
-  StartToColouring();
-  if (HasFatalFailure()) return;
-  EXPECT_TRUE(Shows(0)) << "the first page did not come up";
-  EXPECT_EQ(e2e::ReadFile(dta), old);
-  struct stat st = {};
-  ASSERT_EQ(stat(dta.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0444u);
-}
-
-TEST_F(FaultTest, PrinterDtaFolderLeavesTheIntroAsUsual) {
-  const std::string dta = WorkPath("printer.dta");
-  ASSERT_TRUE(fs::create_directory(dta));
-  ReadShippedPages();
-  if (HasFatalFailure()) return;
-  StartToColouring();
-  if (HasFatalFailure()) return;
-  EXPECT_TRUE(Shows(0)) << "the first page did not come up";
-  EXPECT_TRUE(fs::is_directory(dta));
-  EXPECT_TRUE(fs::is_empty(dta));
-}
 
 }  // namespace

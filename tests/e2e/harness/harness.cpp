@@ -1,5 +1,8 @@
 #include "harness.h"
 
+#include "shell/app_ids.h"
+#include "ui/screen_geometry.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -33,6 +36,18 @@ bool WaitUntil(const std::function<bool()>& condition, Seconds timeout,
     if (Clock::now() >= deadline) return false;
     std::this_thread::sleep_for(interval);
   }
+}
+
+bool InCi() {
+  const char* ci = std::getenv("CI");
+  return ci && std::string(ci) == "true";
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+  if (what.empty()) return 0;
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -81,6 +96,30 @@ std::string CrossBinDir() { return TINTALO_E2E_CROSS_BIN; }
 std::string ArtifactsDir() { return TINTALO_E2E_ARTIFACTS; }
 
 // --- Process ---------------------------------------------------------------
+
+namespace {
+std::string Cmdline(pid_t pid) { return ReadFile("/proc/" + std::to_string(pid) + "/cmdline"); }
+pid_t ProcessGroup(pid_t pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t close = stat.rfind(')');
+  int group = -1;
+  if (close != std::string::npos) std::sscanf(stat.c_str() + close + 1, " %*c %*d %d", &group);
+  return group;
+}
+}  // namespace
+
+pid_t ExeProcess(pid_t launched, const std::string& exe) {
+  if (launched > 0 && Cmdline(launched).find(exe) != std::string::npos) return launched;
+  // Each Process has its own group: only one of those, never someone else's.
+  pid_t found = -1;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    const pid_t pid = std::atoi(entry.path().filename().c_str());
+    if (pid > 0 && ProcessGroup(pid) == launched && Cmdline(pid).find(exe) != std::string::npos)
+      found = pid;
+  }
+  return found;
+}
 
 Process::~Process() { Kill(); }
 
@@ -180,6 +219,12 @@ void Process::Kill() {
   m_pid = -1;
 }
 
+void Process::Signal() const {
+  if (m_pid <= 0 || m_status) return;
+  kill(-m_pid, SIGKILL);
+  kill(m_pid, SIGKILL);
+}
+
 // --- X server ----------------------------------------------------------------
 
 XServer::~XServer() { Stop(); }
@@ -246,6 +291,10 @@ std::pair<int, int> XServer::Size() const {
   return {static_cast<int>(w), static_cast<int>(h)};
 }
 
+void XServer::Signal() const {
+  if (m_pid > 0) kill(m_pid, SIGTERM);
+}
+
 void XServer::Stop() {
   if (m_display) {
     XCloseDisplay(m_display);
@@ -292,6 +341,19 @@ int RunAndWait(const std::vector<std::string>& argv, const std::vector<std::stri
 }  // namespace
 
 bool CreatePrefix(const std::string& dir) {
+  if (const char* from = std::getenv("TINTALO_E2E_WINEPREFIX"); from && *from) {
+    // Someone's own prefix: copied, never used, so that ending the tests'
+    // Wine processes cannot end theirs.
+    if (!FileExists(std::string(from) + "/system.reg")) {
+      std::cerr << "e2e: TINTALO_E2E_WINEPREFIX=" << from << " is not a Wine prefix\n";
+      return false;
+    }
+    std::error_code ec;
+    fs::copy(from, dir, fs::copy_options::recursive | fs::copy_options::copy_symlinks |
+                            fs::copy_options::overwrite_existing, ec);
+    if (ec) std::cerr << "e2e: copying the prefix " << from << ": " << ec.message() << "\n";
+    return !ec && FileExists(dir + "/system.reg");
+  }
   XServer x;
   if (!x.Start()) {
     std::cerr << "e2e: cannot start Xvfb for wineboot\n";
@@ -312,10 +374,6 @@ std::string WinePrefix() {
   static std::once_flag once;
   static std::string prefix;
   std::call_once(once, [] {
-    if (const char* p = std::getenv("TINTALO_E2E_WINEPREFIX"); p && *p) {
-      prefix = p;
-      return;
-    }
     std::string shared = ReadFile(StateFile());
     while (!shared.empty() && (shared.back() == '\n' || shared.back() == ' ')) shared.pop_back();
     if (!shared.empty() && FileExists(shared + "/system.reg")) {
@@ -333,7 +391,9 @@ std::string WinePrefix() {
 }
 
 std::vector<std::string> WineEnvFor(const std::string& prefix, const std::string& display) {
-  return {"WINEPREFIX=" + prefix, "DISPLAY=" + display, "WINEDEBUG=-all",
+  // Wine's errors and what it says about exceptions, for the files a failed
+  // test leaves behind; nothing else, since tracing slows Wine down.
+  return {"WINEPREFIX=" + prefix, "DISPLAY=" + display, "WINEDEBUG=-all,err+all,warn+seh",
           "WINEDLLOVERRIDES=mscoree,mshtml=", "LC_ALL=C.UTF-8"};
 }
 
@@ -432,17 +492,47 @@ bool Image::SavePng(const std::string& path) const {
   return WriteFile(path, png);
 }
 
+Rgb8 PixelOutsideGrab(int x, int y, int x0, int y0, int width, int height) {
+  // Once per test: a loop over a failed grab would repeat it for every pixel.
+  static const ::testing::TestInfo* reported = nullptr;
+  const ::testing::TestInfo* now = ::testing::UnitTest::GetInstance()->current_test_info();
+  if (now != reported) {
+    reported = now;
+    ADD_FAILURE() << "pixel (" << x << ", " << y << ") read outside the screen grab at (" << x0
+                  << ", " << y0 << "), " << width << " by " << height
+                  << (width * height == 0 ? " (the grab failed)" : "");
+  }
+  return Rgb8{0, 0, 0};
+}
+
 // --- The test fixture -------------------------------------------------------
 
+namespace {
+const auto g_processStart = Clock::now();
+Image GrabScreen(Display* d);
+}  // namespace
+
 void ProgramTest::SetUp() {
+  // Outside a test (a benchmark drives the fixture) there is no failure
+  // folder and no watchdog.
+  if (const ::testing::TestInfo* info =
+          ::testing::UnitTest::GetInstance()->current_test_info()) {
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    m_failureDir = ArtifactsDir() + "/" + name;
+    StartWatchdog();
+  }
   ASSERT_TRUE(FileExists(DistDir() + "/tintalo14.exe"))
       << "no release folder at " << DistDir() << " (run make first)";
   ASSERT_TRUE(FileExists(CrossBinDir() + "/tintalo14-test.exe"))
       << "no test build in " << CrossBinDir();
   ASSERT_FALSE(WinePrefix().empty()) << "no Wine prefix";
+  ASSERT_FALSE(Prefix().empty()) << "no Wine prefix of the test's own";
   // A test killed by its timeout may have left Wine processes behind; a
   // program still running there would make this test's start a second one.
   KillWine();
+  if (Prefix() != WinePrefix()) KillWineIn(Prefix());
   ASSERT_TRUE(m_x.Start(ScreenWidth(), ScreenHeight())) << "cannot start Xvfb";
   m_root = MakeTempDir("tintalo-e2e-");
   ASSERT_FALSE(m_root.empty());
@@ -455,13 +545,10 @@ void ProgramTest::SetUp() {
 }
 
 void ProgramTest::TearDown() {
-  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "." + info->name();
-  for (char& c : name)
-    if (c == '/') c = '_';
-  const std::string dir = ArtifactsDir() + "/" + name;
-  RemoveTree(dir);  // what is there belongs to this run only
-  if (HasFailure() && !m_root.empty()) {
+  // A benchmark drives the fixture outside any test: nothing to keep then.
+  const std::string& dir = m_failureDir;
+  if (!dir.empty()) RemoveTree(dir);  // what is there belongs to this run only
+  if (!dir.empty() && HasFailure() && !m_root.empty()) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (m_x.display()) SaveScreenshot(dir + "/screenshot.png");
@@ -470,14 +557,68 @@ void ProgramTest::TearDown() {
               << "\n";
   }
   KillWine();
+  if (Prefix() != WinePrefix()) KillWineIn(Prefix());
   m_program.Kill();
   m_others.clear();
   m_x.Stop();
   RemoveTree(m_root);
+  StopWatchdog();
+}
+
+// ctest ends a test that runs past its TIMEOUT with a signal, and nothing of
+// the test's own teardown would run. So the harness keeps its own, shorter
+// limit (TINTALO_E2E_TIMEOUT, set to ctest's, less a margin for the
+// teardown) and, when it passes, does what TearDown does and ends the test
+// as failed.
+void ProgramTest::StartWatchdog() {
+  const char* limitText = std::getenv("TINTALO_E2E_TIMEOUT");
+  const double ctestLimit = limitText ? std::atof(limitText) : 0;
+  if (ctestLimit <= 0) return;  // run by hand: no limit
+  const double limit = ctestLimit - std::max(20.0, ctestLimit / 8);
+  const auto deadline = g_processStart + std::chrono::duration_cast<Clock::duration>(Seconds(limit));
+  m_watchStop = false;
+  m_watchdog = std::thread([this, deadline, limit] {
+    std::unique_lock<std::mutex> lock(m_watchMutex);
+    if (!m_watchWake.wait_until(lock, deadline, [this] { return m_watchStop; })) TimeOut(limit);
+  });
+}
+
+void ProgramTest::StopWatchdog() {
+  if (!m_watchdog.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(m_watchMutex);
+    m_watchStop = true;
+  }
+  m_watchWake.notify_all();
+  m_watchdog.join();
+}
+
+void ProgramTest::TimeOut(double limit) {
+  std::cout << "e2e: FAILED: the test ran out of time (" << limit
+            << " s); what it leaves is saved and every process it started is ended" << std::endl;
+  OnTimeOut();
+  // The test's thread owns the harness's X connection; this one opens its own.
+  if (Display* own = XOpenDisplay(m_x.name().c_str())) {
+    std::error_code ec;
+    fs::create_directories(m_failureDir, ec);
+    GrabScreen(own).SavePng(m_failureDir + "/screenshot.png");
+    XCloseDisplay(own);
+  }
+  if (!m_root.empty() && !m_failureDir.empty()) CopyTree(m_root, m_failureDir);
+  std::cout << "e2e: screenshot, log.txt and Wine's output of the failed test are in "
+            << m_failureDir << std::endl;
+  KillWine();
+  if (Prefix() != WinePrefix()) KillWineIn(Prefix());
+  m_program.Signal();
+  for (const auto& other : m_others) other->Signal();
+  m_x.Signal();
+  RemoveTree(m_root);
+  RemoveOwnPrefix();  // atexit handlers do not run after _Exit
+  std::_Exit(1);
 }
 
 bool ProgramTest::StartProgram(const std::string& exe) {
-  return m_program.Start({"wine", exe}, m_work, WineEnv(m_x.name()), m_root + "/wine-stdout.txt",
+  return m_program.Start({"wine", exe}, m_work, ProgramEnv(), m_root + "/wine-stdout.txt",
                          m_root + "/wine-stderr.txt");
 }
 
@@ -485,7 +626,7 @@ Process& ProgramTest::StartAnother(const std::string& exe) {
   m_others.push_back(std::make_unique<Process>());
   Process& p = *m_others.back();
   std::string tag = std::to_string(m_others.size());
-  p.Start({"wine", exe}, m_work, WineEnv(m_x.name()), m_root + "/wine-stdout-" + tag + ".txt",
+  p.Start({"wine", exe}, m_work, ProgramEnv(), m_root + "/wine-stdout-" + tag + ".txt",
           m_root + "/wine-stderr-" + tag + ".txt");
   return p;
 }
@@ -502,6 +643,48 @@ bool ProgramTest::WaitForMainWindow(Seconds timeout) {
         return false;
       },
       timeout);
+}
+
+void ProgramTest::StartToIntro() {
+  ASSERT_TRUE(StartProgram()) << "cannot start the program under Wine";
+  ASSERT_TRUE(WaitForMainWindow()) << "the main window never appeared";
+}
+
+void ProgramTest::StartToColouring() {
+  StartToIntro();
+  if (HasFatalFailure()) return;
+  Key("Return");
+  ASSERT_TRUE(WaitForLog(kColouringLine)) << "the intro was not left\n" << Log();
+  bool noPage = false;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        noPage = Log().find(kNoPageLine) != std::string::npos;
+        return noPage || PageAreaShowsAPage();
+      },
+      Seconds(30)))
+      << "the colouring screen never showed a page\n"
+      << Log();
+  ASSERT_FALSE(noPage) << "no page loads in this working folder, so the colouring screen cannot "
+                          "show\n"
+                       << Log();
+}
+
+bool ProgramTest::PageAreaShowsAPage() {
+  const Image page = Grab(kPageLeft, kPageTop, kPageWidth, kPageHeight);
+  if (page.Empty()) return false;
+  const Rgb8 pattern = {kPatternRed, kPatternGreen, kPatternBlue};
+  // The intro shows its pattern where the page's corners are.
+  for (const auto& [x, y] : {std::pair{0, 0}, {kPageWidth - 1, 0}, {0, kPageHeight - 1},
+                            {kPageWidth - 1, kPageHeight - 1}})
+    if (page.At(kPageLeft + x, kPageTop + y) == pattern) return false;
+  for (int y = 0; y < kPageHeight; y += 11)
+    for (int x = 0; x < kPageWidth; x += 13) {
+      const Rgb8 p = page.At(kPageLeft + x, kPageTop + y);
+      bool inTable = false;
+      for (int v = 0; v <= kEmptyValue && !inTable; ++v) inTable = p == FromPage(PageColors[v]);
+      if (!inTable) return false;
+    }
+  return true;
 }
 
 bool ProgramTest::WaitForLog(const std::string& text, Seconds timeout) {
@@ -536,9 +719,11 @@ void ProgramTest::Click(int x, int y) {
   XSync(m_x.display(), False);
 }
 
-Image ProgramTest::Grab(int x, int y, int width, int height) {
+namespace {
+
+// A copy of part of the root window; empty when XGetImage fails.
+Image GrabFrom(Display* d, int x, int y, int width, int height) {
   Image image;
-  Display* d = m_x.display();
   if (!d) return image;
   XImage* xi = XGetImage(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(width),
                          static_cast<unsigned>(height), AllPlanes, ZPixmap);
@@ -569,16 +754,28 @@ Image ProgramTest::Grab(int x, int y, int width, int height) {
   return image;
 }
 
+Image GrabScreen(Display* d) {
+  if (!d) return {};
+  return GrabFrom(d, 0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d)));
+}
+
+}  // namespace
+
+Image ProgramTest::Grab(int x, int y, int width, int height) {
+  Image image = GrabFrom(m_x.display(), x, y, width, height);
+  if (image.Empty())
+    ADD_FAILURE() << "the screen grab at (" << x << ", " << y << "), " << width << " by "
+                  << height << " failed";
+  return image;
+}
+
 Rgb8 ProgramTest::Pixel(int x, int y) {
   Image one = Grab(x, y, 1, 1);
   return one.Empty() ? Rgb8{0, 0, 0} : one.pixels[0];
 }
 
 bool ProgramTest::SaveScreenshot(const std::string& path) {
-  Display* d = m_x.display();
-  if (!d) return false;
-  return Grab(0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d)))
-      .SavePng(path);
+  return GrabScreen(m_x.display()).SavePng(path);
 }
 
 std::vector<XWindowInfo> ProgramTest::TopLevelWindows() {
@@ -625,7 +822,7 @@ ProbeResult ProgramTest::Probe(const std::vector<std::string>& args, Seconds tim
   std::vector<std::string> argv = {"wine", CrossBinDir() + "/t14probe.exe"};
   argv.insert(argv.end(), args.begin(), args.end());
   Process p;
-  if (!p.Start(argv, m_work, WineEnv(m_x.name()), out, m_root + "/probe-stderr.txt")) return result;
+  if (!p.Start(argv, m_work, ProgramEnv(), out, m_root + "/probe-stderr.txt")) return result;
   std::optional<int> code = p.Wait(timeout);
   result.exit_code = code ? *code : -1;
   result.out = ReadFile(out);

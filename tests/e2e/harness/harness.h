@@ -11,11 +11,14 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -35,6 +38,23 @@ using Seconds = std::chrono::duration<double>;
 bool WaitUntil(const std::function<bool()>& condition, Seconds timeout,
                std::chrono::milliseconds interval = std::chrono::milliseconds(50));
 
+// How many times `what` occurs in `text` (overlapping ones counted).
+size_t Occurrences(const std::string& text, const std::string& what);
+
+// Whether this run is CI's (CI=true): there a test that cannot set up what it
+// needs fails instead of skipping.
+bool InCi();
+
+// Ends the test (or the helper it is in) when `condition` does not hold:
+// as a failure that names `why` under CI, as a skip elsewhere (a developer's
+// machine may not allow a mount, say).
+#define E2E_NEEDS(condition, why)                                        \
+  if (condition) {                                                       \
+  } else if (::e2e::InCi())                                              \
+    FAIL() << "cannot set up what the test needs: " << (why);            \
+  else                                                                   \
+    GTEST_SKIP() << (why)
+
 // Files.
 std::string ReadFile(const std::string& path);  // empty when missing
 bool WriteFile(const std::string& path, const std::string& bytes);
@@ -47,6 +67,11 @@ std::string MakeTempDir(const std::string& prefix);
 std::string DistDir();       // build/dist: tintalo14.exe, tintalo14.mid, SaveTintalo14/
 std::string CrossBinDir();   // build/cross/bin: tintalo14.exe, tintalo14-test.exe, t14probe.exe
 std::string ArtifactsDir();  // failed tests leave their screenshot and files here
+
+// The Linux process that runs `exe` under Wine: `launched` (a Process's pid)
+// itself when its command line names the exe, else one of its process group
+// whose command line does; -1 when there is none.
+pid_t ExeProcess(pid_t launched, const std::string& exe = "tintalo14-test.exe");
 
 // A child process with its own process group, killed if the harness dies.
 class Process {
@@ -65,6 +90,9 @@ class Process {
   // `timeout`; nullopt while it still runs.
   std::optional<int> Wait(Seconds timeout);
   void Kill();
+  // Sends SIGKILL to its process group and does not wait (safe from another
+  // thread when the harness is about to end).
+  void Signal() const;
   pid_t pid() const { return m_pid; }
 
  private:
@@ -81,6 +109,8 @@ class XServer {
   ~XServer();
   bool Start(int width = 1024, int height = 768);
   void Stop();
+  // Sends SIGTERM and does not wait (safe from another thread).
+  void Signal() const;
   const std::string& name() const { return m_name; }  // ":N"
   Display* display() const { return m_display; }
   // The root window's size now (it follows a display mode change).
@@ -99,7 +129,9 @@ std::string WinePrefix();
 // The environment every Wine process of a test gets.
 std::vector<std::string> WineEnv(const std::string& display);
 std::vector<std::string> WineEnvFor(const std::string& prefix, const std::string& display);
-// Makes a fresh prefix in `dir` (wineboot -i under a private Xvfb).
+// Makes a fresh prefix in `dir`: wineboot -i under a private Xvfb, or, when
+// TINTALO_E2E_WINEPREFIX names a prefix, a copy of that one (which is only
+// read: no Wine process ever runs in it for the tests).
 bool CreatePrefix(const std::string& dir);
 // Kills every Wine process of the prefix (wineserver -k) and waits for them.
 void KillWine();
@@ -113,12 +145,37 @@ struct Rgb8 {
 Rgb8 FromPage(const Rgb& c);
 std::ostream& operator<<(std::ostream& out, const Rgb8& c);
 
+// A rectangle in screen coordinates.
+struct Rect {
+  int x, y, width, height;
+  bool Contains(int px, int py) const {
+    return px >= x && px < x + width && py >= y && py < y + height;
+  }
+  int CentreX() const { return x + width / 2; }
+  int CentreY() const { return y + height / 2; }
+};
+
+// The ending screen's Quit button (the dialog covers the screen from 0, 0).
+constexpr Rect kEndingQuit = {450, 696, 124, 52};
+// The log line of the first paint of the colouring screen.
+constexpr char kColouringLine[] = "WM_PAINT : pageCounter.GetPageNumber() 0";
+// The log line of a colouring screen that has no page to show.
+constexpr char kNoPageLine[] = "WM_PAINT : no page loads";
+
+// Records a test failure for a pixel read outside a grab (or from a grab
+// that failed); answers the colour such a read gives.
+Rgb8 PixelOutsideGrab(int x, int y, int x0, int y0, int width, int height);
+
 // A copy of the screen (or part of it), 8 bits per channel.
 struct Image {
   int x0 = 0, y0 = 0, width = 0, height = 0;
   std::vector<Rgb8> pixels;
-  // Screen coordinates.
-  Rgb8 At(int x, int y) const { return pixels[(y - y0) * width + (x - x0)]; }
+  // Screen coordinates; a point outside the grab fails the test.
+  Rgb8 At(int x, int y) const {
+    if (x < x0 || y < y0 || x >= x0 + width || y >= y0 + height || pixels.empty())
+      return PixelOutsideGrab(x, y, x0, y0, width, height);
+    return pixels[static_cast<size_t>(y - y0) * width + (x - x0)];
+  }
   bool Empty() const { return pixels.empty(); }
   bool SavePng(const std::string& path) const;
 };
@@ -145,6 +202,12 @@ class ProgramTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  // The Wine prefix and environment of the program and the probe: the run's
+  // shared prefix unless a test brings its own (which SetUp and TearDown
+  // then also clear of Wine processes).
+  virtual std::string Prefix() const { return WinePrefix(); }
+  virtual std::vector<std::string> ProgramEnv() const { return WineEnvFor(Prefix(), m_x.name()); }
+
   // The working folder (a fresh copy of build/dist plus the test build of
   // the program) and paths inside it.
   const std::string& WorkDir() const { return m_work; }
@@ -161,6 +224,18 @@ class ProgramTest : public ::testing::Test {
 
   // Until the main window is mapped and painted (any pixel not black).
   bool WaitForMainWindow(Seconds timeout = Seconds(30));
+
+  // Starts the test build and waits for its first paint (fatal failure if
+  // it does not come).
+  void StartToIntro();
+  // StartToIntro, then Enter, and waits for the colouring screen's first
+  // paint in the log. Fails, with the reason, when no page loads.
+  void StartToColouring();
+  // The page area shows a page: every sampled pixel is one of PageColors and
+  // the intro's pattern is gone from its corners.
+  bool PageAreaShowsAPage();
+  // The ending screen's Quit button, clicked.
+  void ClickEndingQuit() { Click(kEndingQuit.CentreX(), kEndingQuit.CentreY()); }
   std::string Log() const { return ReadFile(WorkPath("log.txt")); }
   bool WaitForLog(const std::string& text, Seconds timeout = Seconds(20));
 
@@ -170,7 +245,8 @@ class ProgramTest : public ::testing::Test {
   void MoveMouse(int x, int y);
   void Click(int x, int y);
 
-  // Screen.
+  // Screen. A grab that fails records a test failure and gives an empty
+  // image (whose pixels read as black, failing the test again).
   Image Grab(int x = 0, int y = 0, int width = 1024, int height = 768);
   Rgb8 Pixel(int x, int y);
   bool SaveScreenshot(const std::string& path);
@@ -184,7 +260,23 @@ class ProgramTest : public ::testing::Test {
 
   XServer& x() { return m_x; }
 
+  // Called by the watchdog when the test runs out of time, just before it
+  // saves what a failed test leaves and ends every process: a fixture that
+  // started something of its own stops it here. Runs on the watchdog's
+  // thread while the test's own thread is still stuck where it was.
+  virtual void OnTimeOut() {}
+
  private:
+  void StartWatchdog();
+  void StopWatchdog();
+  [[noreturn]] void TimeOut(double limit);
+  // The failure's folder: build/native/e2e-failures/<Suite>.<Test>.
+  std::string m_failureDir;
+  std::thread m_watchdog;
+  std::mutex m_watchMutex;
+  std::condition_variable m_watchWake;
+  bool m_watchStop = false;
+
   XServer m_x;
   std::string m_root;  // temp folder: play/ (the working folder) and Wine's output
   std::string m_work;

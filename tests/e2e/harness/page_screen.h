@@ -1,6 +1,9 @@
 #pragma once
-// Compares the page area of the screen with a page held in memory, through
-// the page's own colour table, as the program draws it.
+// Pages on screen and in memory: the page area of the screen compared with a
+// page through the page's own colour table, as the program draws it, and the
+// closed areas of a page, found independently of the program's fill.
+#include <vector>
+
 #include "harness.h"
 #include "page/load_pages.h"
 #include "shell/app_ids.h"
@@ -20,5 +23,19 @@ inline int PageMismatches(const Image& shot, const LoadPages& page) {
     }
   return wrong;
 }
+
+// The closed areas of a page: the 4-connected runs of pixels that are not
+// outline, in page coordinates (rows top first, as on screen).
+struct PageAreas {
+  int width = 0, height = 0;
+  std::vector<int> area;  // area index of each pixel, -1 on the outline
+  std::vector<int> size;  // pixels per area
+
+  explicit PageAreas(const LoadPages& page);
+  int At(int x, int y) const { return area[static_cast<size_t>(y) * width + x]; }
+  // The first area, in rows from the top, of `minSize` to `maxSize` pixels,
+  // and its first pixel; -1 when there is none.
+  int FirstOfSize(int minSize, int maxSize, int* x, int* y) const;
+};
 
 }  // namespace e2e

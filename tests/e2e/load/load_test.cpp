@@ -3,8 +3,6 @@
 // than after the first hundred turns (the test build counts them into its
 // log on request), and its memory must stay within 5 percent of what it was
 // then.
-#include <dirent.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "page_screen.h"
 #include "page/load_pages.h"
 #include "page/page_colors.h"
 #include "shell/app_ids.h"
@@ -33,26 +32,6 @@ constexpr int kTurnBatch = 25;
 constexpr char kGdiCountMessage[] = "32782";  // WM_APP + 14, answered by the test build
 constexpr char kSaveLine[] = "LoadPages::SaveBMP .\\SaveTintalo14\\";
 
-std::string Cmdline(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// The Linux process that runs the program's exe.
-pid_t ExeProcess(pid_t launched) {
-  if (Cmdline(launched).find("tintalo14-test.exe") != std::string::npos) return launched;
-  pid_t found = -1;
-  DIR* proc = opendir("/proc");
-  while (dirent* entry = proc ? readdir(proc) : nullptr) {
-    pid_t pid = std::atoi(entry->d_name);
-    if (pid > 0 && Cmdline(pid).find("tintalo14-test.exe") != std::string::npos) found = pid;
-  }
-  if (proc) closedir(proc);
-  return found;
-}
-
 // A field of /proc/PID/status in kB ("VmRSS", "RssAnon"), -1 when missing.
 long StatusKb(pid_t pid, const std::string& field) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -60,12 +39,6 @@ long StatusKb(pid_t pid, const std::string& field) {
     if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
   }
   return -1;
-}
-
-size_t Occurrences(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
 }
 
 // The middle of a control's rectangle.
@@ -80,47 +53,18 @@ Point Button(int id) {
 }
 
 // A point inside a small closed area of the page (a few hundred to a few
-// thousand pixels, so each fill is quick), found by labelling the page.
+// thousand pixels, so each fill is quick).
 bool SmallArea(const LoadPages& page, int* seedX, int* seedY, int* size) {
-  std::vector<int> label(kPagePixels, 0);
-  std::vector<int> stack;
-  int next = 0;
-  for (int y = 1; y < kPageH - 1; ++y)
-    for (int x = 1; x < kPageW - 1; ++x) {
-      int at = page.PixelIndex(x, y);
-      if (label[at] || page.m_lpDib[at] == kOutlineValue) continue;
-      ++next;
-      int count = 0;
-      stack.assign(1, at);
-      label[at] = next;
-      while (!stack.empty()) {
-        int p = stack.back();
-        stack.pop_back();
-        ++count;
-        int px = p % kPageW, row = p / kPageW;
-        const int around[4][2] = {{px - 1, row}, {px + 1, row}, {px, row - 1}, {px, row + 1}};
-        for (const auto& n : around) {
-          if (n[0] < 0 || n[0] >= kPageW || n[1] < 0 || n[1] >= kPageH) continue;
-          int q = n[1] * kPageW + n[0];
-          if (!label[q] && page.m_lpDib[q] != kOutlineValue) {
-            label[q] = next;
-            stack.push_back(q);
-          }
-        }
-      }
-      if (count >= 300 && count <= 5000) {
-        *seedX = x;
-        *seedY = y;
-        *size = count;
-        return true;
-      }
-    }
-  return false;
+  const e2e::PageAreas areas(page);
+  const int a = areas.FirstOfSize(300, 5000, seedX, seedY);
+  if (a < 0) return false;
+  *size = areas.size[a];
+  return true;
 }
 
 class LoadTest : public e2e::ProgramTest {
  protected:
-  int Turns() { return static_cast<int>(Occurrences(Log(), kSaveLine)); }
+  int Turns() { return static_cast<int>(e2e::Occurrences(Log(), kSaveLine)); }
 
   // Clicks the Down button until `target` turns have been made, in batches
   // that the program queues up. Clicks that arrive while the page screen is
@@ -154,9 +98,9 @@ class LoadTest : public e2e::ProgramTest {
 
   // The test build's count of the program's GDI objects, and its details.
   int GdiObjects(std::string* line = nullptr) {
-    const size_t before = Occurrences(Log(), "TestBuild : GDI objects ");
+    const size_t before = e2e::Occurrences(Log(), "TestBuild : GDI objects ");
     if (Probe({"message", kGdiCountMessage, "0", "0"}).exit_code != 0) return -1;
-    if (!e2e::WaitUntil([&] { return Occurrences(Log(), "TestBuild : GDI objects ") > before; },
+    if (!e2e::WaitUntil([&] { return e2e::Occurrences(Log(), "TestBuild : GDI objects ") > before; },
                         Seconds(10)))
       return -1;
     const std::string log = Log();
@@ -211,7 +155,7 @@ TEST_F(LoadTest, ThousandTurnsAndFiveHundredFills) {
   ASSERT_TRUE(e2e::WaitUntil(
       [&] { return Probe({"children"}).out.find("\t1007\t") != std::string::npos; }, Seconds(20)))
       << Probe({"children"}).out;
-  const pid_t pid = ExeProcess(program().pid());
+  const pid_t pid = e2e::ExeProcess(program().pid());
   ASSERT_GT(pid, 0);
 
   // Rounds of ten turns and five fills on the page they end on; the first
@@ -264,10 +208,9 @@ TEST_F(LoadTest, ThousandTurnsAndFiveHundredFills) {
 
   // And the program still ends as it should: Quit, then Quit on the ending screen.
   Key("q");
-  const int endingQuitX = 450 + 62, endingQuitY = 696 + 26;
   std::optional<int> code;
   for (int attempt = 0; attempt < 10 && !code; ++attempt) {
-    Click(endingQuitX, endingQuitY);
+    ClickEndingQuit();
     code = WaitExit(Seconds(3));
   }
   ASSERT_TRUE(code) << "the program did not end";

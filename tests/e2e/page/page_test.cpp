@@ -35,9 +35,8 @@ class PageEngineTest : public e2e::ProgramTest {
   }
 
   void StartToColouring(const LoadPages& firstPage) {
-    ASSERT_TRUE(StartProgram());
-    ASSERT_TRUE(WaitForMainWindow()) << "the main window never appeared";
-    Key("Return");
+    e2e::ProgramTest::StartToColouring();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(Shows(firstPage, Seconds(30))) << "the first page never appeared";
   }
 

@@ -1,11 +1,14 @@
 #include "print_support.h"
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace printtest {
 
@@ -20,13 +23,215 @@ int Shell(const std::string& command, std::string* out) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
-std::set<std::string> PdfFiles(const std::string& dir) {
-  std::set<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-    if (entry.path().extension() == ".pdf") names.insert(entry.path().filename().string());
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// cupsd lives in sbin, which a normal user's PATH may lack.
+std::string FindProgram(const std::string& name) {
+  std::string path;
+  if (Shell("command -v " + name + " 2>/dev/null", &path) == 0) {
+    while (!path.empty() && path.back() == '\n') path.pop_back();
+    if (!path.empty()) return path;
   }
-  return names;
+  for (const char* dir : {"/usr/sbin/", "/sbin/"})
+    if (access((dir + name).c_str(), X_OK) == 0) return dir + name;
+  return {};
+}
+
+// The job number of "job_<id>.pdf", or -1 for any other name.
+long JobId(const std::string& name) {
+  if (name.rfind("job_", 0) != 0 || name.size() < 9 || name.substr(name.size() - 4) != ".pdf")
+    return -1;
+  const std::string digits = name.substr(4, name.size() - 8);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+  return std::stol(digits);
+}
+
+// The client variables this process gets while a private server runs.
+const char* const kClientVars[] = {"CUPS_SERVER", "CUPS_SERVERROOT", "PRINTER", "LPDEST"};
+
+}  // namespace
+
+PrivateCups::~PrivateCups() { Remove(); }
+
+std::string PrivateCups::Fail(const std::string& why) {
+  std::string text = "private print server: " + why;
+  const std::string log = ErrorLog();
+  if (!log.empty()) text += "\n--- its error_log ---\n" + log;
+  Remove();
+  return text;
+}
+
+std::string PrivateCups::Ctl(const std::string& program, const std::string& args) const {
+  // lpstat acts on its options in order: the server comes first.
+  return program + " -h " + Quote(m_socket) + " " + args;
+}
+
+std::string PrivateCups::ErrorLog() const {
+  return m_dir.empty() ? std::string() : e2e::ReadFile(m_dir + "/log/error_log");
+}
+
+std::string PrivateCups::Start(const std::string& parent) {
+  const std::string cupsd = FindProgram("cupsd");
+  if (cupsd.empty() || FindProgram("lpadmin").empty() || FindProgram("lpstat").empty())
+    return "cupsd, lpadmin or lpstat is missing (run scripts/install-deps.sh)";
+  if (access(TINTALO_PDF_PPD, R_OK) != 0)
+    return std::string("the printer description ") + TINTALO_PDF_PPD +
+           " is missing (run scripts/install-deps.sh)";
+  std::error_code ec;
+  fs::create_directories(parent, ec);
+  std::string templ = parent + "/tintalo-cups-XXXXXX";
+  std::vector<char> buf(templ.begin(), templ.end());
+  buf.push_back('\0');
+  if (!mkdtemp(buf.data())) return "cannot make a folder in " + parent;
+  m_dir = buf.data();
+  m_socket = m_dir + "/cups.sock";
+  // A socket's path has room for 107 bytes.
+  if (m_socket.size() >= 108) return Fail("the path " + m_socket + " is too long for a socket");
+
+  // When cupsd runs as root, its filters run as the user "lp", which must be
+  // able to reach them and the spool.
+  fs::permissions(m_dir,
+                  fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                      fs::perms::others_read | fs::perms::others_exec,
+                  ec);
+  for (const char* sub : {"conf", "spool", "spool/tmp", "cache", "state", "log", "bin/backend"})
+    fs::create_directories(m_dir + "/" + sub, ec);
+  fs::create_directories(OutDir(), ec);
+  fs::permissions(OutDir(), fs::perms::all | fs::perms::sticky_bit, ec);
+  // The machine's filters, with the private backend beside them.
+  for (const char* sub : {"filter", "daemon", "cgi-bin", "driver", "notifier", "monitor"})
+    fs::create_symlink(std::string("/usr/lib/cups/") + sub, m_dir + "/bin/" + sub, ec);
+  const std::string backend = m_dir + "/bin/backend/tintalo-pdf";
+  fs::copy_file(TINTALO_PDF_BACKEND, backend, ec);
+  // Owner-only: cupsd then runs it as the user that runs cupsd.
+  fs::permissions(backend, fs::perms::owner_all, ec);
+  if (ec) return Fail("cannot install the backend: " + ec.message());
+
+  const std::string conf = m_dir + "/conf";
+  e2e::WriteFile(conf + "/cupsd.conf",
+                 "Listen " + m_socket +
+                     "\n"
+                     "Browsing No\n"
+                     "BrowseLocalProtocols none\n"
+                     "WebInterface No\n"
+                     "DefaultAuthType None\n"
+                     "LogLevel info\n"
+                     "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                     "<Policy default>\n"
+                     "  JobPrivateAccess all\n  JobPrivateValues none\n"
+                     "  SubscriptionPrivateAccess all\n  SubscriptionPrivateValues none\n"
+                     "  <Limit All>\n    Order deny,allow\n  </Limit>\n"
+                     "</Policy>\n");
+  std::string files;
+  for (const auto& [key, path] :
+       std::vector<std::pair<std::string, std::string>>{{"ServerRoot", "conf"},
+                                                        {"RequestRoot", "spool"},
+                                                        {"TempDir", "spool/tmp"},
+                                                        {"CacheDir", "cache"},
+                                                        {"StateDir", "state"},
+                                                        {"ServerBin", "bin"},
+                                                        {"ErrorLog", "log/error_log"},
+                                                        {"AccessLog", "log/access_log"},
+                                                        {"PageLog", "log/page_log"},
+                                                        {"Printcap", "printcap"}})
+    files += key + " " + m_dir + "/" + path + "\n";
+  e2e::WriteFile(conf + "/cups-files.conf", files);
+  // What clients read instead of the machine's /etc/cups.
+  e2e::WriteFile(conf + "/client.conf", "ServerName " + m_socket + "\n");
+  e2e::WriteFile(conf + "/lpoptions", "Default PDF\n");
+
+  // From here on every client of this process, lpadmin below and Wine
+  // later, reads the private settings only.
+  for (const char* var : kClientVars) {
+    const char* old = std::getenv(var);
+    m_savedEnv.emplace_back(var, old ? std::string(1, '=') + old : std::string());
+  }
+  m_envSet = true;
+  setenv("CUPS_SERVER", m_socket.c_str(), 1);
+  setenv("CUPS_SERVERROOT", conf.c_str(), 1);
+  // A user's own choice of printer names one the private server lacks.
+  unsetenv("PRINTER");
+  unsetenv("LPDEST");
+
+  if (!m_cupsd.Start({cupsd, "-f", "-c", conf + "/cupsd.conf", "-s", conf + "/cups-files.conf"},
+                     m_dir, {}, m_dir + "/log/cupsd.out", m_dir + "/log/cupsd.err"))
+    return Fail("cannot start " + cupsd);
+  std::string answer;
+  const bool up = e2e::WaitUntil(
+      [&] {
+        return !m_cupsd.Running() || (Shell(Ctl("lpstat", "-r") + " 2>&1", &answer) == 0 &&
+                                      answer.find("scheduler is running") != std::string::npos);
+      },
+      e2e::Seconds(30));
+  if (!up || !m_cupsd.Running())
+    return Fail("cupsd did not come up on " + m_socket + ": " + answer +
+                e2e::ReadFile(m_dir + "/log/cupsd.err"));
+
+  std::string out;
+  if (Shell(Ctl("lpadmin", "-p PDF -E -v " + Quote("tintalo-pdf:" + OutDir()) + " -P " +
+                               Quote(TINTALO_PDF_PPD) + " -o PageSize=A4") +
+                " 2>&1",
+            &out) != 0)
+    return Fail("lpadmin could not add the printer: " + out);
+  if (Shell(Ctl("lpadmin", "-d PDF") + " 2>&1", &out) != 0)
+    return Fail("lpadmin could not make PDF the default: " + out);
+  if (Shell(Ctl("lpstat", "-d -p PDF -a PDF") + " 2>&1", &out) != 0 ||
+      out.find("system default destination: PDF") == std::string::npos ||
+      out.find("enabled") == std::string::npos || out.find("accepting") == std::string::npos)
+    return Fail("the printer PDF is not ready: " + out);
+
+  return {};
+}
+
+bool PrivateCups::Stop() {
+  if (!m_cupsd.Running()) return true;
+  kill(m_cupsd.pid(), SIGTERM);
+  if (!m_cupsd.Wait(e2e::Seconds(30))) m_cupsd.Kill();
+  return !m_cupsd.Running();
+}
+
+void PrivateCups::Remove(const std::string& keepLogsIn) {
+  Stop();
+  if (m_envSet) {
+    for (const auto& [var, value] : m_savedEnv) {
+      if (value.empty())
+        unsetenv(var.c_str());
+      else
+        setenv(var.c_str(), value.c_str() + 1, 1);
+    }
+    m_savedEnv.clear();
+    m_envSet = false;
+  }
+  if (m_dir.empty()) return;
+  if (!keepLogsIn.empty()) {
+    std::error_code ec;
+    fs::create_directories(keepLogsIn + "/cups-log", ec);
+    fs::copy(m_dir + "/log", keepLogsIn + "/cups-log", fs::copy_options::overwrite_existing, ec);
+  }
+  e2e::RemoveTree(m_dir);
+  m_dir.clear();
+}
+
+std::vector<std::string> PrivateCups::Jobs() const {
+  std::vector<std::pair<long, std::string>> jobs;
+  std::error_code ec;
+  if (m_dir.empty()) return {};
+  for (const auto& entry : fs::directory_iterator(OutDir(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (long id = JobId(name); id >= 0) jobs.emplace_back(id, entry.path().string());
+  }
+  std::sort(jobs.begin(), jobs.end());
+  std::vector<std::string> paths;
+  for (const auto& job : jobs) paths.push_back(job.second);
+  return paths;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
-// Helpers of the print tests: shell commands and what the printer wrote (the
-// PDF files in the cups-pdf folder, a PDF page rendered with pdftoppm).
+// Helpers of the print tests: a private print server (its own cupsd with one
+// PDF printer), shell commands, and what the printer wrote (a PDF page
+// rendered with pdftoppm).
 #include <set>
 #include <string>
 #include <vector>
@@ -12,8 +13,50 @@ namespace printtest {
 // Runs a shell command; its exit status, and its standard output in `out`.
 int Shell(const std::string& command, std::string* out = nullptr);
 
-// Names of the .pdf files in `dir`.
-std::set<std::string> PdfFiles(const std::string& dir);
+// A cupsd of the test's own: configuration, spool, logs, socket and the
+// printed files all in one folder of the build tree, reached only through its
+// socket. It has one queue, "PDF", its default, whose backend drops every job
+// as "job_<id>.pdf" into OutDir(). While it runs, this process's environment
+// (and so Wine's, which inherits it) points libcups at it alone: CUPS_SERVER
+// is its socket and CUPS_SERVERROOT its own client.conf and lpoptions, so the
+// machine's print server, printers and default printer are never seen, used
+// or changed.
+class PrivateCups {
+ public:
+  PrivateCups() = default;
+  PrivateCups(const PrivateCups&) = delete;
+  PrivateCups& operator=(const PrivateCups&) = delete;
+  ~PrivateCups();
+
+  // Makes a fresh folder under `parent`, starts cupsd there and adds the
+  // printer. Empty on success, else why it could not.
+  std::string Start(const std::string& parent);
+  // Ends this cupsd (and nothing else); the environment keeps pointing at its
+  // socket, so clients find no print server. Answers whether it ended.
+  bool Stop();
+  bool Running() { return m_cupsd.Running(); }
+  // Stops it, gives the environment back and removes the folder; its logs
+  // are copied into `keepLogsIn` first unless that is empty.
+  void Remove(const std::string& keepLogsIn = "");
+
+  const std::string& Dir() const { return m_dir; }
+  std::string OutDir() const { return m_dir + "/out"; }
+  const std::string& Socket() const { return m_socket; }
+  std::string ErrorLog() const;
+
+  // The finished job files in OutDir(), in the order the jobs were made.
+  std::vector<std::string> Jobs() const;
+
+ private:
+  std::string Fail(const std::string& why);
+  // `program` (lpstat, lpadmin) talking to this server, with `args`.
+  std::string Ctl(const std::string& program, const std::string& args) const;
+
+  std::string m_dir, m_socket;
+  e2e::Process m_cupsd;
+  std::vector<std::pair<std::string, std::string>> m_savedEnv;
+  bool m_envSet = false;
+};
 
 // The first page of a PDF rendered at `dpi` (pdftoppm), 8 bits per channel.
 struct Sheet {

@@ -1,10 +1,6 @@
-// The Print command under Wine with a real printer: cups-pdf behind cupsd,
-// set up by scripts/cups-pdf.sh. The PDF it writes is rendered with pdftoppm
-// and compared with the page on screen.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
+// The Print command under Wine with a real printer: a PDF queue on a private
+// cupsd that each test starts for itself. The PDF it writes is rendered with
+// pdftoppm and compared with the page on screen.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -27,7 +23,6 @@ using printtest::Box;
 using printtest::Sheet;
 using printtest::Shell;
 
-const std::string kScript = TINTALO_CUPS_PDF_SCRIPT;
 constexpr char kNoDc[] = "CPrinter::CPrinter: Unable to get a printer DC";
 constexpr char kJobFailed[] = "CPrinter::CPrinter error trying to print";
 constexpr char kGotDc[] = "Pinter: m_printDlg.hDC ";
@@ -40,9 +35,7 @@ constexpr int kStartGroup = 1;
 constexpr int kDpi = 100;
 
 int Count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
+  return static_cast<int>(e2e::Occurrences(text, what));
 }
 
 bool NearWhite(Rgb8 p) { return p.r >= 245 && p.g >= 245 && p.b >= 245; }
@@ -55,59 +48,38 @@ bool Near(Rgb8 a, Rgb8 b, int tolerance) {
 class PrintJobTest : public e2e::ProgramTest {
  protected:
   void SetUp() override {
-    // The printer, its folder and cupsd belong to the machine: one print
-    // test at a time, also across test runs of several checkouts.
-    m_lock = open("/tmp/tintalo-print-e2e.lock", O_CREAT | O_RDWR, 0666);
-    ASSERT_GE(m_lock, 0);
-    ASSERT_EQ(flock(m_lock, LOCK_EX), 0);
-    std::string out;
-    ASSERT_EQ(Shell(kScript + " start 2>&1", &out), 0) << out;
-    ASSERT_EQ(Shell(kScript + " outdir", &m_outDir), 0);
-    while (!m_outDir.empty() && m_outDir.back() == '\n') m_outDir.pop_back();
-    m_before = printtest::PdfFiles(m_outDir);
+    // A print server of the test's own, so that nothing of the machine's
+    // printing is used or changed.
+    const std::string why = m_cups.Start(TINTALO_CUPS_ROOT);
+    ASSERT_EQ(why, "") << why;
     e2e::ProgramTest::SetUp();
   }
 
   void TearDown() override {
-    // What this test printed goes with the failure's files, then away.
-    for (const std::string& name : NewPdfs()) {
-      const std::string path = m_outDir + "/" + name;
-      if (HasFailure() && !WorkDir().empty()) {
+    // What this test printed, and the server's logs, go with the failure's
+    // files.
+    if (HasFailure() && !WorkDir().empty()) {
+      for (const std::string& path : m_cups.Jobs()) {
         std::error_code ec;
-        std::filesystem::copy_file(path, WorkPath(name), ec);
+        std::filesystem::copy_file(path, WorkPath(std::filesystem::path(path).filename()), ec);
       }
-      std::remove(path.c_str());
+      m_cups.Remove(WorkDir());
     }
     e2e::ProgramTest::TearDown();
-    if (m_cupsStopped) Shell(kScript + " start >/dev/null 2>&1");
-    if (m_lock >= 0) {
-      flock(m_lock, LOCK_UN);
-      close(m_lock);
-    }
+    m_cups.Remove();
   }
 
-  std::set<std::string> NewPdfs() const {
-    std::set<std::string> fresh;
-    if (m_outDir.empty()) return fresh;
-    for (const std::string& name : printtest::PdfFiles(m_outDir))
-      if (!m_before.count(name)) fresh.insert(name);
-    return fresh;
-  }
+  size_t JobCount() const { return m_cups.Jobs().size(); }
 
-  void StopCups() {
-    m_cupsStopped = true;
-    std::string out;
-    ASSERT_EQ(Shell(kScript + " stop 2>&1", &out), 0) << out;
-  }
+  void StopCups() { ASSERT_TRUE(m_cups.Stop()) << "the private cupsd did not end"; }
 
   std::string State() { return Probe({"state"}).out; }
   bool Enabled() { return State().find("enabled=1") != std::string::npos; }
 
   // Starts the test build, leaves the intro and waits for the first page.
   void StartColouring() {
-    ASSERT_TRUE(StartProgram());
-    ASSERT_TRUE(WaitForMainWindow()) << "the main window never appeared";
-    Key("Return");
+    StartToColouring();
+    if (HasFatalFailure()) return;
     const Rgb8 empty = e2e::FromPage(PageColors[kEmptyValue]);
     ASSERT_TRUE(e2e::WaitUntil(
         [&] {
@@ -205,30 +177,25 @@ class PrintJobTest : public e2e::ProgramTest {
         Seconds(20));
   }
 
-  // Waits for one new, complete PDF from the printer; answers its path.
+  // Waits until the printer has written `count` jobs; answers the last one's
+  // path. A job's file appears whole, in one rename.
   std::string WaitForPdf(size_t count = 1) {
     std::string path;
-    long lastSize = -1;
     e2e::WaitUntil(
         [&] {
-          std::set<std::string> fresh = NewPdfs();
-          if (fresh.size() < count) return false;
-          path = m_outDir + "/" + *fresh.rbegin();
-          std::error_code ec;
-          long size = static_cast<long>(std::filesystem::file_size(path, ec));
-          bool stable = !ec && size > 0 && size == lastSize;
-          lastSize = ec ? -1 : size;
-          return stable && Shell("pdfinfo '" + path + "' >/dev/null 2>&1") == 0;
+          const std::vector<std::string> jobs = m_cups.Jobs();
+          if (jobs.size() < count) return false;
+          path = jobs.back();
+          return true;
         },
         Seconds(90));
-    return lastSize > 0 ? path : std::string();
+    if (!path.empty() && Shell("pdfinfo '" + path + "' >/dev/null 2>&1") != 0)
+      ADD_FAILURE() << path << " is not a PDF";
+    return path;
   }
 
  private:
-  int m_lock = -1;
-  std::string m_outDir;
-  std::set<std::string> m_before;
-  bool m_cupsStopped = false;
+  printtest::PrivateCups m_cups;
 };
 
 TEST_F(PrintJobTest, ConfirmedDialogPrintsTheCentredPageInLandscape) {
@@ -242,7 +209,7 @@ TEST_F(PrintJobTest, ConfirmedDialogPrintsTheCentredPageInLandscape) {
   Key("Return");
   const std::string pdf = WaitForPdf();
   ASSERT_FALSE(pdf.empty()) << "no PDF arrived\n" << Log();
-  EXPECT_EQ(NewPdfs().size(), 1u);
+  EXPECT_EQ(JobCount(), 1u);
   EXPECT_TRUE(DialogGone());
   const std::string log = Log();
   EXPECT_EQ(Count(log, kGotDc), 1) << log;
@@ -366,7 +333,7 @@ TEST_F(PrintJobTest, EscapeCancelsPrintsNothingAndKeepsTheWindow) {
   ASSERT_TRUE(OpenPrintDialog()) << "P after cancelling did not open the print dialog";
   Key("Return");
   ASSERT_FALSE(WaitForPdf().empty()) << Log();
-  EXPECT_EQ(NewPdfs().size(), 1u);
+  EXPECT_EQ(JobCount(), 1u);
   EXPECT_EQ(Count(Log(), kGotDc), 1) << Log();
 }
 
@@ -414,7 +381,7 @@ TEST_F(PrintJobTest, PrintWithCupsdStoppedDoesNotCrash) {
   EXPECT_TRUE(e2e::WaitUntil([&] { return Count(Log(), kJobFailed) == 2; }, Seconds(20))) << Log();
   EXPECT_TRUE(program().Running());
   EXPECT_EQ(Log().find(kGotDc), std::string::npos) << Log();
-  EXPECT_TRUE(NewPdfs().empty());
+  EXPECT_TRUE(JobCount() == 0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 //   children           the main window's children: class, id, x y width height, text
 //   foreground MS      a window of its own takes the foreground for MS milliseconds,
 //                      then closes; prints foreground=0|1 for the main window meanwhile
+//   dpi                the screen's logical pixels per inch: logpixels=N
 #include <windows.h>
 
 #include <cstdio>
@@ -78,6 +79,12 @@ int main(int argc, char** argv) {
     std::printf("%s\n", text);
     return 0;
   }
+  if (std::strcmp(cmd, "dpi") == 0) {
+    HDC screen = GetDC(nullptr);
+    std::printf("logpixels=%d\n", GetDeviceCaps(screen, LOGPIXELSX));
+    ReleaseDC(nullptr, screen);
+    return 0;
+  }
   HWND main = MainWindow();
   if (std::strcmp(cmd, "windows") == 0) {
     EnumWindows(PrintTopLevel, reinterpret_cast<LPARAM>(main));
@@ -92,8 +99,8 @@ int main(int argc, char** argv) {
     GetWindowRect(main, &r);
     std::printf("found=1 iconic=%d enabled=%d visible=%d foreground=%d rect=%ld,%ld,%ld,%ld\n",
                 IsIconic(main) ? 1 : 0, IsWindowEnabled(main) ? 1 : 0,
-                IsWindowVisible(main) ? 1 : 0, GetForegroundWindow() == main ? 1 : 0, r.left,
-                r.top, r.right - r.left, r.bottom - r.top);
+                IsWindowVisible(main) ? 1 : 0, GetForegroundWindow() == main ? 1 : 0, r.left, r.top,
+                r.right - r.left, r.bottom - r.top);
   } else if (std::strcmp(cmd, "minimize") == 0) {
     ShowWindow(main, SW_MINIMIZE);
   } else if (std::strcmp(cmd, "restore") == 0) {
@@ -120,8 +127,8 @@ int main(int argc, char** argv) {
     SendMessageTimeoutA(main, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 10000, &result);
     SendMessageTimeoutA(main, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 10000, &result);
   } else if (std::strcmp(cmd, "foreground") == 0 && argc >= 3) {
-    HWND own = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "t14probe", WS_POPUP | WS_VISIBLE, 0, 0,
-                               64, 64, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND own = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "t14probe", WS_POPUP | WS_VISIBLE, 0, 0, 64,
+                               64, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     SetForegroundWindow(own);
     DWORD until = GetTickCount() + std::strtoul(argv[2], nullptr, 0);
     MSG msg;

@@ -6,11 +6,11 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <deque>
 #include <fstream>
 #include <iterator>
 
 #include "page/load_pages.h"
+#include "page_screen.h"
 
 namespace screens {
 
@@ -82,29 +82,9 @@ bool PageMap::Load(const std::string& path) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
       value[static_cast<size_t>(y) * width + x] = page.m_lpDib[page.PixelIndex(x, y)];
-  area.assign(value.size(), -1);
-  areaSize.clear();
-  for (size_t start = 0; start < value.size(); ++start) {
-    if (value[start] == kOutlineValue || area[start] >= 0) continue;
-    const int id = static_cast<int>(areaSize.size());
-    areaSize.push_back(0);
-    std::deque<size_t> queue = {start};
-    area[start] = id;
-    while (!queue.empty()) {
-      const size_t p = queue.front();
-      queue.pop_front();
-      ++areaSize[id];
-      const int x = static_cast<int>(p % width), y = static_cast<int>(p / width);
-      const int nx[4] = {x, x, x - 1, x + 1}, ny[4] = {y - 1, y + 1, y, y};
-      for (int i = 0; i < 4; ++i) {
-        if (nx[i] < 0 || ny[i] < 0 || nx[i] >= width || ny[i] >= height) continue;
-        const size_t q = static_cast<size_t>(ny[i]) * width + nx[i];
-        if (value[q] == kOutlineValue || area[q] >= 0) continue;
-        area[q] = id;
-        queue.push_back(q);
-      }
-    }
-  }
+  const e2e::PageAreas areas(page);
+  area = areas.area;
+  areaSize = areas.size;
   return true;
 }
 

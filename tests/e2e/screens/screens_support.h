@@ -18,12 +18,7 @@ struct Bitmap {
 // The picture `name` (without ".bmp"); empty when it cannot be read.
 Bitmap Asset(const std::string& name);
 
-struct Rect {
-  int x, y, width, height;
-  bool Contains(int px, int py) const {
-    return px >= x && px < x + width && py >= y && py < y + height;
-  }
-};
+using Rect = e2e::Rect;
 
 // Pixels of `shot` in `dest` that differ from `picture` read from (srcX, srcY)
 // on, leaving out the pixels inside `skip`.
@@ -31,7 +26,7 @@ int Mismatches(const e2e::Image& shot, const Bitmap& picture, int srcX, int srcY
                Rect skip = {0, 0, 0, 0});
 
 // A page file's pixel values (0 outline, 1-224 colours, 225 empty), rows top
-// first, and its areas: the 4-connected runs of non-outline pixels.
+// first, and its areas (e2e::PageAreas).
 struct PageMap {
   int width = 0, height = 0;
   std::vector<int> value;

@@ -35,7 +35,7 @@ constexpr char kTestExe[] = "tintalo14-test.exe";
 constexpr Rect kPageRect = {kPageLeft, kPageTop, kPageWidth, kPageHeight};
 constexpr Rect kAboutRect = {332, 204, 360, 360};
 constexpr Rect kAboutOk = {332 + 114, 204 + 296, 128, 50};
-constexpr Rect kEndingQuit = {450, 696, 124, 52};
+using e2e::kEndingQuit;
 
 Rgb8 Colour(int value) { return e2e::FromPage(PageColors[value]); }
 
@@ -59,16 +59,15 @@ class ScreensTest : public e2e::ProgramTest {
   // --- Starting -------------------------------------------------------------
 
   void StartToIntro() {
-    ASSERT_TRUE(StartProgram());
-    ASSERT_TRUE(WaitForMainWindow()) << "the main window never appeared";
+    e2e::ProgramTest::StartToIntro();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(WaitUntil([&] { return IntroShown(); }, Seconds(20))) << "no intro screen";
   }
 
   // The intro left with Enter, and the colouring screen fully drawn.
   void StartColouring() {
-    StartToIntro();
+    StartToColouring();
     if (HasFatalFailure()) return;
-    Key("Return");
     ASSERT_TRUE(WaitColouring(m_first, 1, 0, 0)) << "no colouring screen";
     MoveMouse(kPageLeft + 2, kPageTop + 2);
   }
@@ -249,9 +248,7 @@ class ScreensTest : public e2e::ProgramTest {
   bool MainWindowEnabled() { return Probe({"state"}).out.find("enabled=1") != std::string::npos; }
 
   static size_t Count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
+    return e2e::Occurrences(text, what);
   }
 
   // Where the dialog manager puts the about box's OK button: the template
@@ -734,73 +731,14 @@ TEST_F(ScreensTest, GdiObjectCountStaysFlat) {
   EXPECT_TRUE(WaitUntil([&] { return TitleShown(Grab(), PageTitleRows[0]); }, Seconds(10)));
 }
 
-// --- Timing of the long animations --------------------------------------------
-
-// Not a pass/fail on speed: reports how long a whole-page fill and a clear
-// take from the click to their final frame, against their designed time.
-TEST_F(ScreensTest, FillAndClearTiming) {
-  // The first page without its picture: one area of the whole page.
-  {
-    LoadPages blank;
-    ASSERT_TRUE(blank.LoadCOL(WorkPath(PageFile(0)).c_str()));
-    std::fill(blank.m_lpDib, blank.m_lpDib + kPageWidth * kPageHeight, kEmptyValue);
-    ASSERT_TRUE(blank.SaveBMP(WorkPath(PageFile(0)).c_str()));
-    ASSERT_TRUE(m_first.Load(WorkPath(PageFile(0))));
-    ASSERT_EQ(m_first.areaSize.size(), 1u);
-  }
-  StartColouring();
-  // The tick step seen by a process that only reads the count, and by one
-  // that checks its message queue at every read as the animations do.
-  e2e::ProbeResult tick = Helper({"tickstep"});
-  e2e::ProbeResult busyTick = Helper({"tickstep", "busy"});
-  ASSERT_EQ(tick.exit_code, 0);
-  ASSERT_EQ(busyTick.exit_code, 0);
-  const double step = std::atof(tick.out.c_str());
-  const double busyStep = std::atof(busyTick.out.c_str());
-  ASSERT_GT(step, 0.0);
-  ASSERT_GT(busyStep, 0.0);
-
-  const int big = m_first.LargestArea();
-  int bx = 0, by = 0;
-  ASSERT_TRUE(m_first.PointIn(big, &bx, &by));
-  const PageMap filled = Filled(m_first, big, 29);
-  const auto t0 = e2e::Clock::now();
-  Click(kPageLeft + bx, kPageTop + by);
-  ASSERT_TRUE(WaitPage(filled, Seconds(240)));
-  const double fillSeconds = Seconds(e2e::Clock::now() - t0).count();
-  const int points = m_first.areaSize[static_cast<size_t>(big)] + 1;
-  const int fillFrames = points / (kFillFrameBatch + 1) + 1;
-  ASSERT_TRUE(WaitUntil([&] { return MainWindowEnabled(); }, Seconds(20)));
-
-  const auto t1 = e2e::Clock::now();
-  Key("c");
-  ASSERT_TRUE(WaitPage(m_first, Seconds(240)));
-  const double clearSeconds = Seconds(e2e::Clock::now() - t1).count();
-  const int clearFrames = 120;
-
-  const double fillDesigned = fillFrames * step / 1000.0;
-  const double clearDesigned = clearFrames * step / 1000.0;
-  const double fillBusy = fillFrames * busyStep / 1000.0;
-  const double clearBusy = clearFrames * busyStep / 1000.0;
-  std::printf(
-      "timing: tick step %.2f ms idle, %.2f ms while checking messages\n"
-      "timing: fill of %d pixels: %.2f s for %d frames; designed %.2f s (ratio %.2f), "
-      "%.2f s at the busy step (ratio %.2f)\n"
-      "timing: clear: %.2f s for %d frames; designed %.2f s (ratio %.2f), "
-      "%.2f s at the busy step (ratio %.2f)\n",
-      step, busyStep, points - 1, fillSeconds, fillFrames, fillDesigned, fillSeconds / fillDesigned,
-      fillBusy, fillSeconds / fillBusy, clearSeconds, clearFrames, clearDesigned,
-      clearSeconds / clearDesigned, clearBusy, clearSeconds / clearBusy);
-  RecordProperty("fill_ratio", std::to_string(fillSeconds / fillDesigned));
-  RecordProperty("clear_ratio", std::to_string(clearSeconds / clearDesigned));
-}
-
 // --- README screenshots ---------------------------------------------------------
 
-// Runs only for `make screenshots`, which names the folder to write to.
+// Not a test: compiled only into the tool `make screenshots` runs, which
+// names the folder to write to.
+#ifdef TINTALO_SCREENSHOTS_TOOL
 TEST_F(ScreensTest, Screenshots) {
   const char* dir = std::getenv("TINTALO_SCREENSHOTS");
-  if (!dir || !*dir) GTEST_SKIP() << "TINTALO_SCREENSHOTS not set";
+  ASSERT_TRUE(dir && *dir) << "TINTALO_SCREENSHOTS names no folder";
   std::filesystem::create_directories(dir);
   auto save = [&](const std::string& name) {
     const std::string raw = WorkPath("../" + name + ".png");
@@ -862,5 +800,7 @@ TEST_F(ScreensTest, Screenshots) {
   Key("Return");
   EXPECT_EQ(WaitExit().value_or(-1), 0);
 }
+
+#endif
 
 }  // namespace

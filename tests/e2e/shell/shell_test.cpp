@@ -1,5 +1,7 @@
 // The program's spine under Wine: the intro, leaving it, the single
-// instance, printer.dta, closing, and the case where no page loads.
+// instance, printer.dta and closing.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -14,22 +16,11 @@ namespace {
 using e2e::Rgb8;
 using e2e::Seconds;
 
-constexpr char kPagesMissing[] =
-    "All of the tintalo pages are missing or damaged. The program is unusable.";
-constexpr char kColouringLine[] = "WM_PAINT : pageCounter.GetPageNumber() 0";
+using e2e::kColouringLine;
 constexpr char kFirstPageFile[] = "SaveTintalo14/p0003.t14";
-// The ending screen's Quit button, 124 by 52 at (450, 696).
-constexpr int kEndingQuitX = 450 + 62;
-constexpr int kEndingQuitY = 696 + 26;
 
 class ShellTest : public e2e::ProgramTest {
  protected:
-  // Starts the test build and waits for its first paint.
-  void StartToIntro() {
-    ASSERT_TRUE(StartProgram());
-    ASSERT_TRUE(WaitForMainWindow()) << "the main window never appeared";
-  }
-
   bool MessageBoxShown(std::string* text = nullptr) {
     e2e::ProbeResult box = Probe({"msgbox", "Tintalo"});
     if (text) *text = box.out;
@@ -37,30 +28,6 @@ class ShellTest : public e2e::ProgramTest {
   }
 
   std::string State() { return Probe({"state"}).out; }
-
-  // Leaves the intro with Enter and waits for the first page. Skips the
-  // test when no page loads in this build.
-  void StartToColouring() {
-    StartToIntro();
-    Key("Return");
-    ASSERT_TRUE(WaitForLog(kColouringLine)) << Log();
-    bool noPage = false;
-    ASSERT_TRUE(e2e::WaitUntil(
-        [&] {
-          noPage = Log().find("WM_PAINT : no page loads") != std::string::npos;
-          return noPage || PageShown();
-        },
-        Seconds(20)))
-        << "the first page never appeared";
-    if (noPage) GTEST_SKIP() << "no page file loads in this build";
-    // Settled: the controls exist and the window is enabled again.
-    ASSERT_TRUE(e2e::WaitUntil(
-        [&] {
-          return State().find("enabled=1") != std::string::npos && !Probe({"children"}).out.empty();
-        },
-        Seconds(20)))
-        << State();
-  }
 
   // Clicks into an empty area of the page and waits until it has the
   // selected colour (29 at start).
@@ -175,12 +142,12 @@ TEST_P(IntroKeyTest, LeavesTheIntroForColouring) {
   ASSERT_TRUE(e2e::WaitUntil(
       [&] {
         if (PageShown()) return true;
-        noPage = Log().find("WM_PAINT : no page loads") != std::string::npos;
+        noPage = Log().find(e2e::kNoPageLine) != std::string::npos;
         return noPage;
       },
       Seconds(20)))
       << "neither the first page nor the missing-pages message appeared";
-  if (noPage) GTEST_SKIP() << "no page file loads in this build yet; colouring cannot show";
+  ASSERT_FALSE(noPage) << "no page loads, so the colouring screen cannot show\n" << Log();
   EXPECT_FALSE(MessageBoxShown());
   EXPECT_TRUE(program().Running());
   e2e::Image now = Grab();
@@ -241,26 +208,69 @@ TEST_F(ShellTest, SecondStartRestoresEnablesAndRaisesTheFirst) {
   EXPECT_TRUE(program().Running());
 }
 
-TEST_F(ShellTest, PrinterDtaIsCreatedWithFourZeroBytes) {
+// "printer.dta" as leaving the intro finds it: missing, it is made with four
+// zero bytes; there already (longer than four bytes and not zero, read-only,
+// or a folder of that name), nothing cuts or rewrites it. Either way the
+// colouring screen comes up as usual.
+struct PrinterDtaCase {
+  const char* name;
+  const char* key;  // what leaves the intro
+  bool (*prepare)(const std::string& path);
+  bool (*unchanged)(const std::string& path);  // nullptr: made with four zero bytes
+};
+
+const std::string kOddDta = std::string("\x07\x00\xff\x80tail", 8);
+const std::string kReadOnlyDta = std::string("\x05\x00\x00\x00", 4);
+
+const PrinterDtaCase kPrinterDtaCases[] = {
+    {"Missing", "Return", [](const std::string&) { return true; }, nullptr},
+    {"LongAndNotZero", "space", [](const std::string& p) { return e2e::WriteFile(p, kOddDta); },
+     [](const std::string& p) { return e2e::ReadFile(p) == kOddDta; }},
+    {"ReadOnly", "Return",
+     [](const std::string& p) {
+       return e2e::WriteFile(p, kReadOnlyDta) && chmod(p.c_str(), 0444) == 0;
+     },
+     [](const std::string& p) {
+       struct stat st = {};
+       return e2e::ReadFile(p) == kReadOnlyDta && stat(p.c_str(), &st) == 0 &&
+              (st.st_mode & 0777) == 0444;
+     }},
+    {"Folder", "Return", [](const std::string& p) { return std::filesystem::create_directory(p); },
+     [](const std::string& p) {
+       return std::filesystem::is_directory(p) && std::filesystem::is_empty(p);
+     }},
+};
+
+void PrintTo(const PrinterDtaCase& c, std::ostream* out) { *out << c.name; }
+
+class PrinterDtaTest : public ShellTest, public ::testing::WithParamInterface<PrinterDtaCase> {};
+
+TEST_P(PrinterDtaTest, LeavingTheIntroMakesItOrLeavesItAsItWas) {
+  const PrinterDtaCase& c = GetParam();
+  const std::string dta = WorkPath("printer.dta");
+  ASSERT_TRUE(c.prepare(dta));
   StartToIntro();
-  Key("Return");
+  if (HasFatalFailure()) return;
+  Key(c.key);
   ASSERT_TRUE(WaitForLog(kColouringLine)) << Log();
-  EXPECT_EQ(e2e::ReadFile(WorkPath("printer.dta")), std::string(4, '\0'));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return PageAreaShowsAPage(); }, Seconds(20)))
+      << "the first page did not come up\n"
+      << Log();
+  if (c.unchanged) {
+    EXPECT_TRUE(c.unchanged(dta)) << "printer.dta changed";
+  } else {
+    EXPECT_EQ(e2e::ReadFile(dta), std::string(4, '\0'));
+  }
 }
 
-TEST_F(ShellTest, ExistingPrinterDtaStaysByteIdentical) {
-  // Longer than four bytes and not zero: nothing may cut or rewrite it.
-  const std::string old = std::string("\x07\x00\xff\x80tail", 8);
-  ASSERT_TRUE(e2e::WriteFile(WorkPath("printer.dta"), old));
-  StartToIntro();
-  Key("space");
-  ASSERT_TRUE(WaitForLog(kColouringLine)) << Log();
-  EXPECT_EQ(e2e::ReadFile(WorkPath("printer.dta")), old);
-}
+INSTANTIATE_TEST_SUITE_P(States, PrinterDtaTest, ::testing::ValuesIn(kPrinterDtaCases),
+                         [](const ::testing::TestParamInfo<PrinterDtaCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(ShellTest, AltF4ShowsTheEndingScreenAndEndsWithZeroWithoutSaving) {
   StartToColouring();
-  if (IsSkipped()) return;
+  if (HasFatalFailure()) return;
   const std::string before = e2e::ReadFile(WorkPath(kFirstPageFile));
   ASSERT_FALSE(before.empty());
   ColourOneArea();
@@ -273,7 +283,7 @@ TEST_F(ShellTest, AltF4ShowsTheEndingScreenAndEndsWithZeroWithoutSaving) {
   ASSERT_EQ(Probe({"command", std::to_string(ID_INFO)}).exit_code, 0);
   EXPECT_EQ(Probe({"state"}).exit_code, 0);  // answered after the posts were handled
   EXPECT_EQ(OwnedDialogs(), 1) << Probe({"windows"}).out;
-  Click(kEndingQuitX, kEndingQuitY);
+  ClickEndingQuit();
   std::optional<int> code = WaitExit(Seconds(30));
   ASSERT_TRUE(code) << "the program did not end after Quit on the ending screen";
   EXPECT_EQ(*code, 0);
@@ -284,7 +294,7 @@ TEST_F(ShellTest, AltF4ShowsTheEndingScreenAndEndsWithZeroWithoutSaving) {
 
 TEST_F(ShellTest, QuitCommandSavesThePageBeforeTheEndingScreen) {
   StartToColouring();
-  if (IsSkipped()) return;
+  if (HasFatalFailure()) return;
   const std::string before = e2e::ReadFile(WorkPath(kFirstPageFile));
   ColourOneArea();
   ASSERT_EQ(Probe({"command", std::to_string(ID_QUIT)}).exit_code, 0);
@@ -292,7 +302,7 @@ TEST_F(ShellTest, QuitCommandSavesThePageBeforeTheEndingScreen) {
   const std::string saved = e2e::ReadFile(WorkPath(kFirstPageFile));
   EXPECT_FALSE(saved.empty());
   EXPECT_NE(saved, before);
-  Click(kEndingQuitX, kEndingQuitY);
+  ClickEndingQuit();
   std::optional<int> code = WaitExit(Seconds(30));
   ASSERT_TRUE(code);
   EXPECT_EQ(*code, 0);
@@ -311,7 +321,7 @@ TEST_F(ShellTest, ShippedProgramWritesNoLog) {
       },
       Seconds(20)));
   ASSERT_TRUE(CloseWithAltF4()) << Probe({"windows"}).out;
-  Click(kEndingQuitX, kEndingQuitY);
+  ClickEndingQuit();
   std::optional<int> code = WaitExit(Seconds(30));
   ASSERT_TRUE(code);
   EXPECT_EQ(*code, 0);
@@ -320,7 +330,7 @@ TEST_F(ShellTest, ShippedProgramWritesNoLog) {
 
 TEST_F(ShellTest, TabAndSwatchCommandsPickTheFillColour) {
   StartToColouring();
-  if (IsSkipped()) return;
+  if (HasFatalFailure()) return;
   struct Case {
     int group, swatch, colour;
   } cases[] = {
@@ -342,7 +352,7 @@ TEST_F(ShellTest, TabAndSwatchCommandsPickTheFillColour) {
 
 TEST_F(ShellTest, EndOfSessionSavesTheColouredPage) {
   StartToColouring();
-  if (IsSkipped()) return;
+  if (HasFatalFailure()) return;
   const std::string before = e2e::ReadFile(WorkPath(kFirstPageFile));
   ColourOneArea();
   EXPECT_EQ(e2e::ReadFile(WorkPath(kFirstPageFile)), before) << "saved before the session ended";
@@ -351,37 +361,6 @@ TEST_F(ShellTest, EndOfSessionSavesTheColouredPage) {
   const std::string after = e2e::ReadFile(WorkPath(kFirstPageFile));
   EXPECT_FALSE(after.empty());
   EXPECT_NE(after, before);
-}
-
-TEST_F(ShellTest, NoLoadablePageShowsTheMessageAndEndsWithZero) {
-  // The folder stays; its six files are gone.
-  for (const auto& entry : std::filesystem::directory_iterator(WorkPath("SaveTintalo14")))
-    std::filesystem::remove(entry.path());
-  StartToIntro();
-  Key("Return");
-  std::string text;
-  ASSERT_TRUE(e2e::WaitUntil([&] { return MessageBoxShown(&text); }, Seconds(20)))
-      << "no message box captioned Tintalo";
-  EXPECT_EQ(text, kPagesMissing);
-  EXPECT_TRUE(program().Running());
-  Key("Return");
-  std::optional<int> code = WaitExit(Seconds(30));
-  ASSERT_TRUE(code) << "the program did not end after the message";
-  EXPECT_EQ(*code, 0);
-  const std::string log = Log();
-  EXPECT_NE(log.find("WM_PAINT : no page loads"), std::string::npos) << log;
-  // Each missing page file is reported with the system's text for code 2
-  // (not a code left behind by writing the log), which brings its own line
-  // break, so an empty line follows.
-  const size_t at = log.find("LogLastError: 2: ");
-  ASSERT_NE(at, std::string::npos) << log;
-  const size_t end = log.find('\n', at);
-  ASSERT_NE(end, std::string::npos) << log;
-  std::string errorText = log.substr(at + 17, end - (at + 17));
-  while (!errorText.empty() && errorText.back() == '\r') errorText.pop_back();
-  EXPECT_FALSE(errorText.empty()) << "no system text for code 2: " << log;
-  EXPECT_EQ(log.compare(end + 1, 2, "\r\n"), 0) << "no empty line after the entry: " << log;
-  EXPECT_EQ(log.find("LogLastError: 183"), std::string::npos) << log;
 }
 
 // On a screen that is not 1024 by 768 the program switches the display for
@@ -406,7 +385,7 @@ TEST_F(LargeScreenTest, WindowIsAtTheCornerAndTheModeComesBack) {
             << (Log().find("SetDisplayMode") != std::string::npos ? " (switch refused)" : "")
             << "\n";
   ASSERT_TRUE(CloseWithAltF4()) << Probe({"windows"}).out;
-  Click(kEndingQuitX, kEndingQuitY);
+  ClickEndingQuit();
   std::optional<int> code = WaitExit(Seconds(30));
   ASSERT_TRUE(code);
   EXPECT_EQ(*code, 0);

@@ -83,7 +83,10 @@ class Host : public AnimationHost {
   uint32_t Ticks() override { return now_ += 3; }
   void Repaint() override { ++repaints; }
   bool DispatchOneMessage() override {
-    if (++dispatched == reloadAt) page_.LoadCOL(kInputPath);
+    if (++dispatched == reloadAt) {
+      page_.LoadCOL(kInputPath);
+      ++reloads;
+    }
     return false;
   }
   void PlayWave(int id) override { Check(id >= 1 && id <= 37, "wave id out of range"); }
@@ -93,6 +96,7 @@ class Host : public AnimationHost {
   int repaints = 0;
   int dispatched = 0;
   int reloadAt = 0;
+  int reloads = 0;
 
  private:
   LoadPages& page_;
@@ -158,14 +162,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            {W - 1, H - 1},
                            {-1, 5},
                            {W, H}};
+  // The outline as loaded: no fill or clearing may add to it or take from it
+  // (a reload brings back the same one).
+  std::string outline(static_cast<size_t>(W) * H, 0);
+  for (int i = 0; i < W * H; ++i) outline[i] = page.m_lpDib[i] == kOutlineValue;
+  auto outlineKept = [&] {
+    for (int i = 0; i < W * H; ++i)
+      if ((page.m_lpDib[i] == kOutlineValue) != (outline[i] != 0)) return false;
+    return true;
+  };
+
   int colour = static_cast<int>(h >> 20) % 224 + 1;
   host.reloadAt = static_cast<int>(h % 50) + 1;
   for (const auto& p : points) {
     if (page.IsPointOnDIBFillLocation(p[0], p[1], colour)) {
+      const int reloadsBefore = host.reloads;
       page.FillAt(host, p[0], p[1], colour);
       page.MarkColoured();
-      Check(page.m_lpDib[page.PixelIndex(p[0], p[1])] == colour || host.reloadAt <= host.dispatched,
+      // Only a reload during this very fill may have put the seed back.
+      Check(page.m_lpDib[page.PixelIndex(p[0], p[1])] == colour || host.reloads != reloadsBefore,
             "the seed point was not filled");
+      Check(outlineKept(), "a fill changed the outline");
     }
     colour = colour % 224 + 1;
   }
@@ -173,8 +190,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   page.ClearPage(host);
   page.MarkCleared();
   for (int i = 0; i < W * H; ++i) {
-    uint8_t v = page.m_lpDib[i];
-    Check(v == kOutlineValue || v == kEmptyValue, "the clearing left colour behind");
+    const bool isOutline = outline[i] != 0;
+    Check(page.m_lpDib[i] == (isOutline ? kOutlineValue : kEmptyValue),
+          isOutline ? "the clearing changed an outline pixel" : "the clearing left colour behind");
   }
   if (page.IsPointOnDIBFillLocation(points[0][0], points[0][1], colour)) {
     page.FillAt(host, points[0][0], points[0][1], colour);

@@ -163,11 +163,25 @@ TEST_F(LogTest, LastErrorWithoutTextIsUnknown) {
   EXPECT_EQ(Body(), "0:  Unknown error\n");
 }
 
-TEST_F(LogTest, AssertionTextIsComposedWholeHoweverLong) {
-  const std::string path = "C:\\src\\" + std::string(3000, 'd') + "\\Drawbrdr_win32.cpp";
-  AssertionFailure("DeleteObject ( HBMSave )", path.c_str(), 112);
-  EXPECT_EQ(lastBox,
-            "at line 112 in file " + path + ": \"DeleteObject ( HBMSave )\": OK to continue.");
+TEST_F(LogTest, AssertionTextNamesTheSourceFileWithoutItsFolders) {
+  const struct {
+    std::string path, shown;
+  } paths[] = {
+      {"C:\\src\\" + std::string(3000, 'd') + "\\Drawbrdr_win32.cpp", "Drawbrdr_win32.cpp"},
+      {"/home/builder/tintalo/src/ui/Drawbrdr_win32.cpp", "Drawbrdr_win32.cpp"},
+      {"C:Drawbrdr_win32.cpp", "Drawbrdr_win32.cpp"},
+      {"Drawbrdr_win32.cpp", "Drawbrdr_win32.cpp"},
+      {std::string(3000, 'n') + ".cpp", std::string(3000, 'n') + ".cpp"},
+  };
+  for (const auto& p : paths) {
+    AssertionFailure("DeleteObject ( HBMSave )", p.path.c_str(), 112);
+    EXPECT_EQ(lastBox,
+              "at line 112 in file " + p.shown + ": \"DeleteObject ( HBMSave )\": OK to continue.");
+  }
+  // Composed whole, however long the expression is.
+  const std::string expression(5000, 'x');
+  AssertionFailure(expression.c_str(), "a/b.cpp", 7);
+  EXPECT_EQ(lastBox, "at line 7 in file b.cpp: \"" + expression + "\": OK to continue.");
   EXPECT_FALSE(fs::exists("log.txt"));
 }
 

@@ -191,7 +191,9 @@ TEST_F(ClearTest, KeepsTheOutlineAndEmptiesEverythingElse) {
   ASSERT_EQ(page.LoadCOL("ink.t14"), 1);
   for (int i = 0; i < kPagePixels; ++i)
     if (page.m_lpDib[i]) page.m_lpDib[i] = static_cast<uint8_t>(1 + i % 224);
-  page.ClearPage(host);
+  ASSERT_EQ(page.IsCleared(), 0);
+  EXPECT_EQ(page.ClearPage(host), 1);
+  EXPECT_EQ(page.IsCleared(), 1);
   for (int y = 0; y < kPageH; ++y)
     for (int x = 0; x < kPageW; ++x)
       ASSERT_EQ(At(page, x, y), ClearInk(x, y) ? 0 : 225) << x << "," << y;

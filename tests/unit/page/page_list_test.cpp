@@ -171,6 +171,36 @@ TEST_F(ListTest, PagesThatDoNotLoadAreSkippedInTheDirectionOfTravel) {
   EXPECT_EQ(At(Pages(), 3, 3), 77);
 }
 
+// Every page file fails for a while (the folder was taken away, say): the
+// turn loads nothing, the page in memory stays with the counter naming it,
+// and the next save writes that page into its own file and no other.
+TEST_F(ListTest, TurnWithoutAPageKeepsThePageWithItsOwnFile) {
+  PageStorage gone = PagePlatformStorage();
+  gone.openRead = [](const char*) -> FILE* { return nullptr; };
+  gone.openWrite = [](const char*) -> FILE* { return nullptr; };
+  for (int step : {+1, -1}) {
+    for (int n = 0; n < kPageCount; ++n) WritePage(n, BlankOneBitPage());
+    while (pageCounter.GetPageNumber() != 2) pageCounter.NextPage();
+    ASSERT_EQ(LoadPageFrom(+1), 1);
+    Set(Pages(), 3, 3, 77);
+    for (int n = 0; n < kPageCount; ++n) std::filesystem::remove(PageFileNames[n]);
+    PageSetStorage(gone);
+    EXPECT_EQ(TurnPage(step), 0) << step;
+    EXPECT_EQ(TurnPage(step), 0) << step;
+    EXPECT_EQ(pageCounter.GetPageNumber(), 2) << step;
+    EXPECT_EQ(At(Pages(), 3, 3), 77) << step;
+    PageSetStorage(PagePlatformStorage());
+    ASSERT_EQ(Pages().SaveBMP(PageFileNames[pageCounter.GetPageNumber()]), 1);
+    LoadPages saved;
+    ASSERT_EQ(saved.LoadCOL(PageFileNames[2]), 1) << step;
+    EXPECT_EQ(At(saved, 3, 3), 77) << step;
+    for (int n = 0; n < kPageCount; ++n) {
+      if (n == 2) continue;
+      EXPECT_FALSE(std::filesystem::exists(PageFileNames[n])) << n << " " << step;
+    }
+  }
+}
+
 TEST_F(ListTest, FullPassWithoutAPageEndsWhereItStarted) {
   pageCounter.NextPage();
   pageCounter.NextPage();

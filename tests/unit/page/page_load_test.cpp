@@ -211,6 +211,10 @@ const Damage kDamages[] = {
      "LoadPages::LoadCOL : refused, biSize 108 is not 40"},
     {"PixelsOutsideFile", false, [](Bytes& f) { Put32(f, 10, 600000); },
      "LoadPages::LoadCOL : refused, bfOffBits 600000 lies outside the file of 497350 bytes"},
+    {"PixelsInsideColourTable", false, [](Bytes& f) { Put32(f, 10, 1077); },
+     "LoadPages::LoadCOL : refused, bfOffBits 1077 is less than 1078"},
+    {"PixelsRightAfterTheHeader", false, [](Bytes& f) { Put32(f, 10, 54); },
+     "LoadPages::LoadCOL : refused, bfOffBits 54 is less than 1078"},
     {"TruncatedEightBit", false, [](Bytes& f) { f.resize(f.size() - 1); },
      "LoadPages::LoadCOL : refused, pixel data of 496271 bytes is shorter than the 496272 bytes "
      "of the image"},
@@ -234,9 +238,9 @@ TEST_F(LoadTest, FailingAllocationsFailCleanly) {
   EXPECT_EQ(page.LoadCOL("good.t14"), 0);
   EXPECT_TRUE(before.SameAs(page));
   FakeHost host;
-  page.ClearPage(host);
+  EXPECT_EQ(page.ClearPage(host), 0);
   page.FillAt(host, 5, 5, 9);
-  EXPECT_TRUE(before.SameAs(page));
+  EXPECT_TRUE(before.SameAs(page)) << "a clearing that never ran marked the page cleared";
   EXPECT_TRUE(host.events.empty());
   PlaceRect rc{0, 0, 844, 588};
   EXPECT_EQ(page.PrintPicDibBottom(nullptr, rc, rc,

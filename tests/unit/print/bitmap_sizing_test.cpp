@@ -95,28 +95,40 @@ class BitmapSizingLog : public ::testing::Test {
   LogPlatform m_oldPlatform{};
 };
 
+// The four lines, with the figures of each case: the picture as given, the
+// printable area, and where the picture was placed.
 TEST_F(BitmapSizingLog, LogsPictureAreaAndPlacement) {
-  PlaceRect rc = kPrintBitmapRect;
-  SizeBitmapToArea(rc, FakeArea(800, 600));
-  const std::vector<std::string> expected = {
-      "0:  CPrinter::BitmapSizing BEGIN",
-      "0:  rcBMPBottom-> left 0 top 0 right 844 bottom 588 ",
-      "0:  GetDeviceCaps : xPage 800  yPage 600",
-      "0:  rcBMP.left 100  top 91  right 600  bottom 418",
+  struct LogCase {
+    const char* what;
+    PlaceRect picture;
+    int32_t xPage, yPage;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"landscape",
+       kPrintBitmapRect,
+       800,
+       600,
+       {"0:  CPrinter::BitmapSizing BEGIN", "0:  rcBMPBottom-> left 0 top 0 right 844 bottom 588 ",
+        "0:  GetDeviceCaps : xPage 800  yPage 600",
+        "0:  rcBMP.left 100  top 91  right 600  bottom 418"}},
+      {"portrait, offset picture",
+       {3, 4, 844, 588},
+       700,
+       996,
+       {"0:  CPrinter::BitmapSizing BEGIN", "0:  rcBMPBottom-> left 3 top 4 right 844 bottom 588 ",
+        "0:  GetDeviceCaps : xPage 700  yPage 996",
+        "0:  rcBMP.left 87  top 315  right 525  bottom 365"}},
   };
-  EXPECT_EQ(Lines(), expected);
-}
-
-TEST_F(BitmapSizingLog, PortraitAreaLogsItsOwnFigures) {
-  PlaceRect rc = {3, 4, 844, 588};
-  SizeBitmapToArea(rc, FakeArea(700, 996));
-  const std::vector<std::string> expected = {
-      "0:  CPrinter::BitmapSizing BEGIN",
-      "0:  rcBMPBottom-> left 3 top 4 right 844 bottom 588 ",
-      "0:  GetDeviceCaps : xPage 700  yPage 996",
-      "0:  rcBMP.left 87  top 315  right 525  bottom 365",
-  };
-  EXPECT_EQ(Lines(), expected);
+  size_t seen = 0;
+  for (const LogCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlaceRect rc = c.picture;
+    SizeBitmapToArea(rc, FakeArea(c.xPage, c.yPage));
+    const std::vector<std::string> all = Lines();
+    ASSERT_EQ(all.size(), seen + c.lines.size());
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(seen), all.end()), c.lines);
+    seen = all.size();
+  }
 }
 
 }  // namespace
