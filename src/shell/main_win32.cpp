@@ -30,5 +30,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
+  music.Stop();  // already closed when the window went; a quit from elsewhere too
   return static_cast<int>(msg.wParam);
 }
