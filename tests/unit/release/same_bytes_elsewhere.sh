@@ -33,6 +33,8 @@ targets=()
 for p in "${programs[@]}"; do targets+=("${p%.exe}"); done
 
 second="$copy/out-of-another-name"
+# Run from make test: the outer make's variables must not reach this build.
+unset MAKEFLAGS MFLAGS MAKELEVEL
 if ! nice -n 10 make -C "$copy" --no-print-directory B="$second" JOBS="${JOBS:-2}" \
   ASSETS_NEEDS= ASSETS_TOOL="$first/bin/tintalo-assets" CROSS_TARGETS="${targets[*]}" \
   dist-folder >"$work/build.log" 2>&1; then
