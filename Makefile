@@ -51,6 +51,7 @@ cross: assets
 dist-folder: cross
 	@mkdir -p $(DIST)/SaveTintalo14
 	@cp $(CROSS)/bin/tintalo14.exe $(DIST)/tintalo14.exe
+	@cp $(CROSS)/bin/tintalo-pages.exe $(DIST)/tintalo-pages.exe
 	@echo "release folder: $(DIST)"
 
 run: all

@@ -662,7 +662,14 @@ TEST_F(ScreensTest, AboutBoxOverAColouredPageHasNoPaleCorners) {
       page = FillArea(page, a, 29);
   }
   const Rect ok = AboutOk();
-  Key("i");
+  // A key that arrives while the fill's input is being thrown away is
+  // pressed again.
+  bool open = false;
+  for (int attempt = 0; attempt < 3 && !open; ++attempt) {
+    Key("i");
+    open = WaitUntil([&] { return MappedWindowAt(kAboutRect).has_value(); }, Seconds(8));
+  }
+  ASSERT_TRUE(open) << "the about box did not open";
   ASSERT_TRUE(WaitUntil(
       [&] { return Mismatches(Grab(), Asset("AboutTextFrame"), 0, 0, kAboutRect, ok) == 0; },
       Seconds(20)))
