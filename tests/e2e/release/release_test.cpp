@@ -148,6 +148,21 @@ TEST_F(ReleaseTest, ShippedProgramLoadsNoPlantedDll) {
   EXPECT_EQ(Marker(), "");
 }
 
+TEST_F(ReleaseTest, PageToolLoadsNoPlantedDll) {
+  PlantDlls();
+  ASSERT_TRUE(e2e::FileExists(WorkPath("tintalo-pages.exe")))
+      << "no tintalo-pages.exe in the release";
+  e2e::Process tool;
+  const std::string out = WorkPath("tool-stdout.txt");
+  ASSERT_TRUE(tool.Start({"wine", "tintalo-pages.exe", "info", kFirstPage}, WorkDir(), ProgramEnv(),
+                         out, WorkPath("tool-stderr.txt")));
+  std::optional<int> code = tool.Wait(Seconds(60));
+  ASSERT_TRUE(code) << "the page tool did not end";
+  EXPECT_EQ(*code, 0) << e2e::ReadFile(WorkPath("tool-stderr.txt"));
+  EXPECT_NE(e2e::ReadFile(out).find("844"), std::string::npos) << e2e::ReadFile(out);
+  EXPECT_EQ(Marker(), "");
+}
+
 // Without the system's winmm.dll and ddraw.dll (Wine told not to load them)
 // the program logs why, stays in the current mode and is silent, and the
 // child can still colour.
