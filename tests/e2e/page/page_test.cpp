@@ -26,12 +26,34 @@ class PageEngineTest : public e2e::ProgramTest {
  protected:
   // The first page as the program should show it after the steps done here.
   bool LoadExpected(LoadPages& page) { return page.LoadCOL(WorkPath(kFirstPage).c_str()) == 1; }
+  // The first page as it comes, filled at the seed, and (if asked for)
+  // filled and then cleared.
+  void LoadExpected(LoadPages& first, LoadPages& filled, LoadPages* cleared = nullptr) {
+    ASSERT_TRUE(LoadExpected(first));
+    ASSERT_TRUE(LoadExpected(filled));
+    HeadlessAnimationHost host;
+    filled.FillAt(host, kSeedX, kSeedY, kColour);
+    if (!cleared) return;
+    ASSERT_TRUE(LoadExpected(*cleared));
+    cleared->FillAt(host, kSeedX, kSeedY, kColour);
+    cleared->ClearPage(host);
+  }
 
   int Mismatches(const LoadPages& page) {
     return e2e::PageMismatches(Grab(kPageLeft, kPageTop, kPageWidth, kPageHeight), page);
   }
   bool Shows(const LoadPages& page, Seconds timeout) {
     return e2e::WaitUntil([&] { return Mismatches(page) == 0; }, timeout);
+  }
+
+  // The C key, again if it was thrown away with a fill's input, until the
+  // screen shows `cleared`.
+  bool ClearOnScreen(const LoadPages& cleared) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Key("c");
+      if (Shows(cleared, Seconds(20))) return true;
+    }
+    return false;
   }
 
   void StartToColouring(const LoadPages& firstPage) {
@@ -90,10 +112,8 @@ class PageEngineTest : public e2e::ProgramTest {
 
 TEST_F(PageEngineTest, FillMatchesTheEngineAndIsSavedAtTheTurn) {
   LoadPages first, filled;
-  ASSERT_TRUE(LoadExpected(first));
-  ASSERT_TRUE(LoadExpected(filled));
-  HeadlessAnimationHost host;
-  filled.FillAt(host, kSeedX, kSeedY, kColour);
+  LoadExpected(first, filled);
+  if (HasFatalFailure()) return;
   const long area = std::count(filled.m_lpDib, filled.m_lpDib + kPagePixels, kColour);
   ASSERT_GT(area, 100000) << "the seed is not in a large area of this page";
 
@@ -118,24 +138,14 @@ TEST_F(PageEngineTest, FillMatchesTheEngineAndIsSavedAtTheTurn) {
 
 TEST_F(PageEngineTest, ClearingEmptiesThePageAndItsFlagIsSaved) {
   LoadPages first, filled, cleared;
-  ASSERT_TRUE(LoadExpected(first));
-  ASSERT_TRUE(LoadExpected(filled));
-  ASSERT_TRUE(LoadExpected(cleared));
-  HeadlessAnimationHost host;
-  filled.FillAt(host, kSeedX, kSeedY, kColour);
-  cleared.FillAt(host, kSeedX, kSeedY, kColour);
-  cleared.ClearPage(host);
+  LoadExpected(first, filled, &cleared);
+  if (HasFatalFailure()) return;
 
   StartToColouring(first);
   if (HasFatalFailure()) return;
   FillOnScreen(filled);
   auto start = e2e::Clock::now();
-  bool shown = false;
-  for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
-    Key("c");
-    shown = Shows(cleared, Seconds(20));
-  }
-  ASSERT_TRUE(shown) << Mismatches(cleared) << " pixels differ";
+  ASSERT_TRUE(ClearOnScreen(cleared)) << Mismatches(cleared) << " pixels differ";
   std::cout << "clearing took " << Seconds(e2e::Clock::now() - start).count() << " s under Wine\n";
 
   ASSERT_TRUE(PressUntilLogged("Next", kSecondPageLoad)) << Log();
@@ -146,10 +156,8 @@ TEST_F(PageEngineTest, ClearingEmptiesThePageAndItsFlagIsSaved) {
 
 TEST_F(PageEngineTest, ReadOnlyPageFileIsLeftAsItWas) {
   LoadPages first, filled;
-  ASSERT_TRUE(LoadExpected(first));
-  ASSERT_TRUE(LoadExpected(filled));
-  HeadlessAnimationHost host;
-  filled.FillAt(host, kSeedX, kSeedY, kColour);
+  LoadExpected(first, filled);
+  if (HasFatalFailure()) return;
   const std::string before = e2e::ReadFile(WorkPath(kFirstPage));
   ASSERT_EQ(chmod(WorkPath(kFirstPage).c_str(), 0444), 0);
 
@@ -171,13 +179,8 @@ TEST_F(PageEngineTest, ReadOnlyPageFileIsLeftAsItWas) {
 // so the next save of the page (after a clearing) goes through too.
 TEST_F(PageEngineTest, LeftoverReadOnlyTempFileBlocksNoSave) {
   LoadPages first, filled, cleared;
-  ASSERT_TRUE(LoadExpected(first));
-  ASSERT_TRUE(LoadExpected(filled));
-  ASSERT_TRUE(LoadExpected(cleared));
-  HeadlessAnimationHost host;
-  filled.FillAt(host, kSeedX, kSeedY, kColour);
-  cleared.FillAt(host, kSeedX, kSeedY, kColour);
-  cleared.ClearPage(host);
+  LoadExpected(first, filled, &cleared);
+  if (HasFatalFailure()) return;
   const std::string leftover = WorkPath(kFirstPage) + ".tmp";
   ASSERT_TRUE(e2e::WriteFile(leftover, std::string(1000, 'x')));
   ASSERT_EQ(chmod(leftover.c_str(), 0444), 0);
@@ -194,12 +197,7 @@ TEST_F(PageEngineTest, LeftoverReadOnlyTempFileBlocksNoSave) {
 
   Key("Prior");
   ASSERT_TRUE(Shows(filled, Seconds(20)));
-  bool shown = false;
-  for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
-    Key("c");
-    shown = Shows(cleared, Seconds(20));
-  }
-  ASSERT_TRUE(shown) << Mismatches(cleared) << " pixels differ";
+  ASSERT_TRUE(ClearOnScreen(cleared)) << Mismatches(cleared) << " pixels differ";
   ASSERT_TRUE(PressUntilLoggedAgain("Next", kSecondPageLoad, 2)) << Log();
   const std::string saved = e2e::ReadFile(WorkPath(kFirstPage));
   EXPECT_TRUE(SameImage(saved, cleared)) << "the second save did not go through\n" << Log();
@@ -212,10 +210,8 @@ TEST_F(PageEngineTest, LeftoverReadOnlyTempFileBlocksNoSave) {
 // program has logged that it found the file in use.
 TEST_F(PageEngineTest, PageFileHeldByAnotherProgramIsSavedWhenLetGo) {
   LoadPages first, filled;
-  ASSERT_TRUE(LoadExpected(first));
-  ASSERT_TRUE(LoadExpected(filled));
-  HeadlessAnimationHost host;
-  filled.FillAt(host, kSeedX, kSeedY, kColour);
+  LoadExpected(first, filled);
+  if (HasFatalFailure()) return;
 
   StartToColouring(first);
   if (HasFatalFailure()) return;

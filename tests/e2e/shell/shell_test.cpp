@@ -109,12 +109,7 @@ class ShellTest : public e2e::ProgramTest {
 
 TEST_F(ShellTest, FirstPaintShowsTheIntro) {
   StartToIntro();
-  std::optional<e2e::XWindowInfo> main = FindWindow("Tintalo 14");
-  ASSERT_TRUE(main);
-  EXPECT_EQ(main->x, 0);
-  EXPECT_EQ(main->y, 0);
-  EXPECT_EQ(main->width, kScreenWidth);
-  EXPECT_EQ(main->height, kScreenHeight);
+  ExpectMainWindowAtTheCorner();
   // Still in the intro: the state has not moved on and nothing was written.
   EXPECT_TRUE(WaitForLog("Time Message")) << Log();
   EXPECT_EQ(Log().find("WM_PAINT"), std::string::npos) << Log();
@@ -375,12 +370,7 @@ class LargeScreenTest : public ShellTest {
 
 TEST_F(LargeScreenTest, WindowIsAtTheCornerAndTheModeComesBack) {
   StartToIntro();
-  std::optional<e2e::XWindowInfo> main = FindWindow("Tintalo 14");
-  ASSERT_TRUE(main);
-  EXPECT_EQ(main->x, 0);
-  EXPECT_EQ(main->y, 0);
-  EXPECT_EQ(main->width, kScreenWidth);
-  EXPECT_EQ(main->height, kScreenHeight);
+  ExpectMainWindowAtTheCorner();
   std::cout << "display mode: " << x().Size().first << "x" << x().Size().second
             << (Log().find("SetDisplayMode") != std::string::npos ? " (switch refused)" : "")
             << "\n";

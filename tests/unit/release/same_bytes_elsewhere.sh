@@ -27,8 +27,10 @@ mkdir -p "$copy"
   tar --null -T - -cf -) | tar -C "$copy" -xf - || fail "cannot copy the source tree"
 
 export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git -C "$src" log -1 --format=%ct 2>/dev/null || echo 946684800)}"
-programs=(tintalo14.exe)
-[ -f "$first/cross/bin/tintalo-pages.exe" ] && programs+=(tintalo-pages.exe)
+programs=(tintalo14.exe tintalo-pages.exe)
+for p in "${programs[@]}"; do
+  [ -f "$first/cross/bin/$p" ] || fail "no $p in $first/cross/bin (run make first)"
+done
 targets=()
 for p in "${programs[@]}"; do targets+=("${p%.exe}"); done
 
