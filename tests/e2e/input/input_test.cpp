@@ -199,8 +199,21 @@ TEST_P(LongFillInterrupted, NothingActsInsideTheFill) {
   bool inside = false;
   for (int attempt = 0; attempt < 3 && !inside; ++attempt) {
     if (attempt > 0) {
-      Key("c");
-      ASSERT_TRUE(WaitForLog("OnClear : clearing done", Seconds(120))) << Log();
+      // The Clear button, clicked: the window may not have the keyboard
+      // back after its restore, a click reaches it all the same.
+      const size_t cleared = Count(Log(), "OnClear : clearing done");
+      // "OnClear : clearing" opens both the start and the end line.
+      auto started = [&] {
+        const std::string log = Log();
+        return Count(log, "OnClear : clearing") - Count(log, "OnClear : clearing done") > cleared;
+      };
+      for (int click = 0; click < 3 && !started(); ++click) {
+        Click(*FindCommandButton(ID_CLEAR));
+        e2e::WaitUntil(started, Seconds(10));
+      }
+      ASSERT_TRUE(e2e::WaitUntil([&] { return Count(Log(), "OnClear : clearing done") > cleared; },
+                                 Seconds(120)))
+          << Log();
     }
     StartLongFill(++fill);
     if (HasFatalFailure()) return;
