@@ -187,13 +187,16 @@ class ScreensTest : public e2e::ProgramTest {
     return page;
   }
 
-  // Clicks into area `a` of the page shown and waits until it shows colour c.
+  // Clicks into area `a` of the page shown, waits until it shows colour c
+  // and the window takes input again.
   PageMap FillArea(const PageMap& page, int a, int c) {
     int x = 0, y = 0;
     EXPECT_TRUE(page.PointIn(a, &x, &y));
+    const size_t opens = InputOpens();
     Click(kPageLeft + x, kPageTop + y);
     PageMap filled = Filled(page, a, c);
     EXPECT_TRUE(WaitPage(filled)) << "the area at " << x << "," << y << " was not filled";
+    EXPECT_TRUE(WaitForInputOpen(opens)) << Log();
     return filled;
   }
 
@@ -306,20 +309,29 @@ class IntroLeaveTest : public ScreensTest, public ::testing::WithParamInterface<
 TEST_P(IntroLeaveTest, StartsColouring) {
   StartToIntro();
   const std::string how = GetParam();
+  const ButtonDef& ok = commandButtons[kIntroOkRow];
   if (how == "click") {
-    const ButtonDef& ok = commandButtons[kIntroOkRow];
-    Click(ok.x + ok.width / 2, ok.y + ok.height / 2);
-  } else {
-    // The key shows the button pressed for a moment before the colouring.
-    const ButtonDef& ok = commandButtons[kIntroOkRow];
-    const Bitmap down = Asset("OKButtonDown");
-    Key(how);
-    EXPECT_TRUE(e2e::WaitUntil(
+    // Held down, the button shows its pressed picture; released over it,
+    // the colouring screen comes.
+    MoveMouse(ok.x + ok.width / 2, ok.y + ok.height / 2);
+    screens::MouseButton(x().display(), true);
+    EXPECT_TRUE(WaitUntil(
         [&] {
-          return Mismatches(Grab(ok.x, ok.y, ok.width, ok.height), down, 0, 0, RectOf(ok)) == 0;
+          return Mismatches(Grab(ok.x, ok.y, ok.width, ok.height), Asset("OKButtonDown"), 0, 0,
+                            RectOf(ok)) == 0;
         },
-        Seconds(5), std::chrono::milliseconds(5)))
-        << "the OK button never showed its pressed picture";
+        Seconds(10)))
+        << "the OK button held down does not show its pressed picture";
+    screens::MouseButton(x().display(), false);
+  } else {
+    // The key shows the button pressed for a moment before the colouring:
+    // too short to be sure to catch on screen, so the test build's log
+    // tells (the picture itself is the one the click above shows).
+    const size_t before = PressedDraws(ID_INTRO_OK);
+    Key(how);
+    EXPECT_TRUE(WaitForPressed(ID_INTRO_OK, before))
+        << "the key did not show the OK button pressed\n"
+        << Log();
   }
   // Frame, first page, its title, tab 1 and swatch 0 selected, colours 29-56.
   ASSERT_TRUE(WaitColouring(m_first, 1, 0, 0));
@@ -424,21 +436,19 @@ TEST_F(ScreensTest, InputDuringALongFillIsDiscarded) {
   const std::string savedBefore = screens::Bytes(WorkPath(PageFile(0)));
 
   const PageMap filled = Filled(m_first, big, 29);
-  Click(kPageLeft + bx, kPageTop + by);
-  // Once the fill is under way (the seed's surroundings coloured), press
-  // Clear, Page Down and Info and click the other area; the fill must still
-  // be running after the X server has taken all of that.
-  ASSERT_TRUE(e2e::WaitUntil([&] { return Pixel(kPageLeft + bx, kPageTop + by) == Colour(29); },
-                             Seconds(30)));
-  Key("c");
-  Key("Next");
-  Key("i");
-  Click(kPageLeft + ox, kPageTop + oy);
+  // The click that starts the fill, then Clear, Page Down and Info and a
+  // click into the other area, all taken by the X server before the program
+  // sees the first: they reach it while the fill runs.
+  const size_t opens = InputOpens();
+  const size_t disables = e2e::Occurrences(Log(), "TestBuild : WM_ENABLE 0");
+  SendAtOnce({ClickStep(kPageLeft + bx, kPageTop + by), KeyStep("c"), KeyStep("Next"),
+              KeyStep("i"), ClickStep(kPageLeft + ox, kPageTop + oy)});
   MoveMouse(kPageLeft + 2, kPageTop + 2);
-  const int unfilled = PageMismatches(Grab(), filled);
 
   ASSERT_TRUE(WaitPage(filled, Seconds(180))) << "the long fill did not finish";
-  ASSERT_TRUE(WaitUntil([&] { return MainWindowEnabled(); }, Seconds(20)));
+  ASSERT_TRUE(WaitForInputOpen(opens)) << Log();
+  // One fill, no clearing: the window was disabled once, for the fill.
+  EXPECT_EQ(e2e::Occurrences(Log(), "TestBuild : WM_ENABLE 0"), disables + 1) << Log();
   // Something typed now arrives: the about box opens. Had the keys above
   // survived, the page would have turned or cleared before it.
   Key("i");
@@ -448,7 +458,6 @@ TEST_F(ScreensTest, InputDuringALongFillIsDiscarded) {
   EXPECT_TRUE(WaitUntil([&] { return PageMismatches(Grab(), filled) == 0; }, Seconds(10)));
   EXPECT_TRUE(TitleShown(Grab(), PageTitleRows[0]));
   EXPECT_EQ(screens::Bytes(WorkPath(PageFile(0))), savedBefore) << "the page was turned";
-  EXPECT_GT(unfilled, 0) << "the fill was over before the input was given";
 }
 
 // --- Clearing ---------------------------------------------------------------
@@ -457,26 +466,40 @@ TEST_F(ScreensTest, ClearEmptiesThePageOnceAndAgainAfterAFill) {
   StartColouring();
   const int a = MiddleArea(m_first);
   FillArea(m_first, a, 29);
+  size_t opens = InputOpens();
   Key("c");
   // Every non-outline pixel back to the empty grey (the first page is blank).
   ASSERT_TRUE(WaitPage(m_first)) << "the page was not cleared";
   EXPECT_EQ(Colour(kEmptyValue), (Rgb8{239, 239, 239}));
-  ASSERT_TRUE(WaitUntil([&] { return MainWindowEnabled(); }, Seconds(20)));
+  ASSERT_TRUE(WaitForInputOpen(opens)) << Log();
 
-  // A second Clear finds the page blank and does not even disable the window
-  // for an animation.
-  const e2e::Image before = Grab();
-  Key("c");
-  EXPECT_TRUE(MainWindowEnabled());
-  EXPECT_TRUE(MainWindowEnabled());
-  const e2e::Image after = Grab();
-  EXPECT_EQ(PageMismatches(after, m_first), 0);
-  EXPECT_TRUE(before.pixels == after.pixels);
+  // A second Clear finds the page blank: no clearing runs, so the window is
+  // not disabled for one. I pressed right after it opens the about box, and
+  // only after the Clear command was handled (posted before the I arrives);
+  // a clearing in between would have disabled the window once more and
+  // thrown the I away with the input that came during it.
+  const size_t disables = e2e::Occurrences(Log(), "TestBuild : WM_ENABLE 0");
+  const size_t clearPresses = PressedDraws(ID_CLEAR);
+  SendAtOnce({KeyStep("c"), KeyStep("i")});
+  ASSERT_TRUE(WaitUntil([&] { return MappedWindowAt(kAboutRect).has_value(); }, Seconds(30)))
+      << "I after the second Clear was lost\n"
+      << Log();
+  EXPECT_GT(PressedDraws(ID_CLEAR), clearPresses) << "the second C was not taken";
+  EXPECT_EQ(e2e::Occurrences(Log(), "TestBuild : WM_ENABLE 0"), disables + 1)
+      << "disabled for more than the about box\n"
+      << Log();
+  opens = InputOpens();
+  Key("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return !MappedWindowAt(kAboutRect); }, Seconds(20)));
+  ASSERT_TRUE(WaitForInputOpen(opens)) << Log();
+  EXPECT_EQ(PageMismatches(Grab(), m_first), 0);
 
   // After a fill, Clear works again.
   FillArea(m_first, a, 29);
+  opens = InputOpens();
   Key("c");
   EXPECT_TRUE(WaitPage(m_first));
+  EXPECT_TRUE(WaitForInputOpen(opens)) << Log();
 }
 
 // --- Page turns, saving, quitting --------------------------------------------
@@ -603,17 +626,12 @@ TEST_F(ScreensTest, AboutBoxOpensCentredAndEscGivesTheFocusBack) {
   EXPECT_LE(std::abs(ok.width - kAboutOk.width), 2);
   EXPECT_LE(std::abs(ok.height - kAboutOk.height), 2);
 
-  // The key shows the Info button pressed, then the box opens.
-  const ButtonDef& info = *FindCommandButton(ID_INFO);
-  const Bitmap infoDown = Asset("InfoBtnDn");
+  // The key shows the Info button pressed (in the log: the look lasts a
+  // moment), then the box opens.
+  const size_t pressed = PressedDraws(ID_INFO);
   Key("i");
-  EXPECT_TRUE(e2e::WaitUntil(
-      [&] {
-        return Mismatches(Grab(info.x, info.y, info.width, info.height), infoDown, 0, 0,
-                          RectOf(info)) == 0;
-      },
-      Seconds(5), std::chrono::milliseconds(5)))
-      << "the Info button never showed its pressed picture";
+  EXPECT_TRUE(WaitForPressed(ID_INFO, pressed)) << "the Info button was not drawn pressed\n"
+                                                << Log();
   ASSERT_TRUE(WaitUntil([&] { return MappedWindowAt(kAboutRect).has_value(); }, Seconds(20)));
   // The face everywhere but on the button, and the button's up picture in
   // as much of it as the button window shows.
@@ -662,7 +680,7 @@ class CursorTest : public ScreensTest {
 
 TEST_F(CursorTest, PaintBucketOverThePageArrowOutside) {
   StartColouring();
-  if (!Readable()) GTEST_SKIP() << "the X server does not give the cursor image";
+  E2E_NEEDS(Readable(), "the X server does not give the cursor image (no XFixes)");
   // References: the middle of the page and the top border.
   MoveMouse(500, 380);
   ASSERT_TRUE(WaitUntil([&] { return Current().width > 0; }, Seconds(10)));
