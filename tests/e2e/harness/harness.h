@@ -151,6 +151,9 @@ struct Rect {
   bool Contains(int px, int py) const {
     return px >= x && px < x + width && py >= y && py < y + height;
   }
+  bool operator==(const Rect& o) const {
+    return x == o.x && y == o.y && width == o.width && height == o.height;
+  }
   int CentreX() const { return x + width / 2; }
   int CentreY() const { return y + height / 2; }
 };

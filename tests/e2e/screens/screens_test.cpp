@@ -243,8 +243,10 @@ class ScreensTest : public e2e::ProgramTest {
     return result;
   }
 
-  int GdiObjects() {
+  // The program's live GDI objects; `detail` gets the count per type.
+  int GdiObjects(std::string* detail = nullptr) {
     e2e::ProbeResult r = Helper({"gdi", kTestExe});
+    if (detail) *detail = r.out;
     return r.exit_code == 0 ? std::atoi(r.out.c_str()) : -1;
   }
 
@@ -254,24 +256,35 @@ class ScreensTest : public e2e::ProgramTest {
     return e2e::Occurrences(text, what);
   }
 
-  // Where the dialog manager puts the about box's OK button: the template
-  // holds table units scaled by 8 / base-x and 16 / base-y, which it maps
-  // back at base-x / 4 and base-y / 8 pixels per unit, rounding. At base
-  // units of 8 by 16 that is (114, 296), 128 by 50 inside the box; Wine's
-  // are often 9 by 16, which puts it a pixel off.
-  Rect AboutOk() {
-    e2e::ProbeResult units = Helper({"baseunits"});
-    int bx = 0, by = 0;
-    EXPECT_EQ(std::sscanf(units.out.c_str(), "%d %d", &bx, &by), 2) << units.out;
-    if (bx <= 0 || by <= 0) return kAboutOk;
-    auto px = [&](int u) { return (u * 8 / bx * bx + 2) / 4; };
-    auto py = [&](int u) { return (u * 16 / by * by + 4) / 8; };
-    const DialogItemDesc& item = dialogItems[DLG_ABOUT][0];
-    const Rect ok = {kAboutRect.x + px(item.x), kAboutRect.y + py(item.y), px(item.cx),
-                     py(item.cy)};
-    std::cout << "base units " << bx << "x" << by << ": about OK at " << ok.x - kAboutRect.x << ","
-              << ok.y - kAboutRect.y << " " << ok.width << "x" << ok.height << "\n";
-    return ok;
+  // The about box's OK button as the screen shows it: a rectangle near
+  // where the template puts it (kAboutOk, give or take three pixels a side;
+  // the dialog manager's rounding of dialog units moves it), outside which
+  // the box shows its face and inside which the button's up picture, in as
+  // much of it as the button window shows. None while the box is not drawn.
+  static std::optional<Rect> AboutOkOnScreen(const e2e::Image& shot) {
+    static const Bitmap face = Asset("AboutTextFrame"), up = Asset("OKButtonUp");
+    if (face.Empty() || up.Empty()) return std::nullopt;
+    int left = kScreenWidth, top = kScreenHeight, right = -1, bottom = -1;
+    for (int y = kAboutRect.y; y < kAboutRect.y + kAboutRect.height; ++y)
+      for (int x = kAboutRect.x; x < kAboutRect.x + kAboutRect.width; ++x)
+        if (shot.At(x, y) != face.At(x - kAboutRect.x, y - kAboutRect.y)) {
+          left = std::min(left, x);
+          top = std::min(top, y);
+          right = std::max(right, x);
+          bottom = std::max(bottom, y);
+        }
+    if (right < 0) return std::nullopt;
+    for (int dx = -3; dx <= 3; ++dx)
+      for (int dy = -3; dy <= 3; ++dy)
+        for (int dw = -3; dw <= 0; ++dw)
+          for (int dh = -3; dh <= 0; ++dh) {
+            const Rect c = {kAboutOk.x + dx, kAboutOk.y + dy, kAboutOk.width + dw,
+                            kAboutOk.height + dh};
+            if (c.x > left || c.y > top || c.x + c.width <= right || c.y + c.height <= bottom)
+              continue;
+            if (Mismatches(shot, up, 0, 0, c) == 0) return c;
+          }
+    return std::nullopt;
   }
 
   PageMap m_first;
@@ -620,11 +633,6 @@ TEST_F(ScreensTest, AltF4ShowsTheEndingAndSavesNothing) {
 
 TEST_F(ScreensTest, AboutBoxOpensCentredAndEscGivesTheFocusBack) {
   StartColouring();
-  const Rect ok = AboutOk();
-  EXPECT_LE(std::abs(ok.x - kAboutOk.x), 2);
-  EXPECT_LE(std::abs(ok.y - kAboutOk.y), 2);
-  EXPECT_LE(std::abs(ok.width - kAboutOk.width), 2);
-  EXPECT_LE(std::abs(ok.height - kAboutOk.height), 2);
 
   // The key shows the Info button pressed (in the log: the look lasts a
   // moment), then the box opens.
@@ -633,18 +641,22 @@ TEST_F(ScreensTest, AboutBoxOpensCentredAndEscGivesTheFocusBack) {
   EXPECT_TRUE(WaitForPressed(ID_INFO, pressed)) << "the Info button was not drawn pressed\n"
                                                 << Log();
   ASSERT_TRUE(WaitUntil([&] { return MappedWindowAt(kAboutRect).has_value(); }, Seconds(20)));
-  // The face everywhere but on the button, and the button's up picture in
-  // as much of it as the button window shows.
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        const e2e::Image shot = Grab();
-        return Mismatches(shot, Asset("AboutTextFrame"), 0, 0, kAboutRect, ok) == 0 &&
-               Mismatches(shot, Asset("OKButtonUp"), 0, 0, ok) == 0;
-      },
-      Seconds(10)));
+  // The face everywhere but on the button, and the button's up picture where
+  // the screen shows the button: within two pixels of the template's place.
+  std::optional<Rect> ok;
+  ASSERT_TRUE(WaitUntil([&] { return (ok = AboutOkOnScreen(Grab())).has_value(); }, Seconds(10)))
+      << "the about box does not show its face and OK button";
+  std::cout << "about OK on screen at " << ok->x - kAboutRect.x << "," << ok->y - kAboutRect.y
+            << " " << ok->width << "x" << ok->height << " inside the box\n";
+  EXPECT_LE(std::abs(ok->x - kAboutOk.x), 2);
+  EXPECT_LE(std::abs(ok->y - kAboutOk.y), 2);
+  EXPECT_LE(std::abs(ok->width - kAboutOk.width), 2);
+  EXPECT_LE(std::abs(ok->height - kAboutOk.height), 2);
+  size_t opens = InputOpens();
   Key("Escape");
   ASSERT_TRUE(WaitUntil([&] { return !MappedWindowAt(kAboutRect); }, Seconds(20)));
   EXPECT_TRUE(WaitColouring(m_first, 1, 0, 0));
+  ASSERT_TRUE(WaitForInputOpen(opens)) << Log();
   // The keyboard is the main window's again: Page Down turns the page.
   PageMap second;
   ASSERT_TRUE(second.Load(WorkPath(PageFile(1))));
@@ -658,8 +670,8 @@ TEST_F(ScreensTest, AboutBoxOpensCentredAndEscGivesTheFocusBack) {
 
   // Its OK button ends it too.
   Key("i");
-  ASSERT_TRUE(WaitUntil([&] { return MappedWindowAt(kAboutRect).has_value(); }, Seconds(20)));
-  Click(ok.x + ok.width / 2, ok.y + ok.height / 2);
+  ASSERT_TRUE(WaitUntil([&] { return AboutOkOnScreen(Grab()) == ok; }, Seconds(20)));
+  Click(ok->x + ok->width / 2, ok->y + ok->height / 2);
   EXPECT_TRUE(WaitUntil([&] { return !MappedWindowAt(kAboutRect); }, Seconds(20)));
 }
 
@@ -726,7 +738,14 @@ TEST_F(CursorTest, PaintBucketOverThePageArrowOutside) {
 
 // --- GDI objects over many page turns and repaints -----------------------------
 
+// An object made once (a cache Wine fills on first need, at a moment that
+// depends on timing) is not a leak; one made every so many turns is. So the
+// count is taken after each of several rounds of the same work: the rounds
+// after the first may not add a single object, whatever the first did.
 TEST_F(ScreensTest, GdiObjectCountStaysFlat) {
+  constexpr int kRounds = 4, kTurnsPerRound = 300, kRepaintsPerRound = 100;
+  const char* roundsText = std::getenv("TINTALO_GDI_ROUNDS");  // more, to look closer
+  const int rounds = roundsText && std::atoi(roundsText) > 1 ? std::atoi(roundsText) : kRounds;
   StartColouring();
   FillArea(m_first, MiddleArea(m_first), 29);
   ASSERT_GT(GdiObjects(), 0) << "cannot read the program's GDI objects";
@@ -734,18 +753,28 @@ TEST_F(ScreensTest, GdiObjectCountStaysFlat) {
   // system caches on first use is there before the count is taken.
   ASSERT_EQ(Helper({"command", std::to_string(ID_PAGE_DOWN), "12"}).exit_code, 0);
   ASSERT_EQ(Helper({"repaint", "5"}).exit_code, 0);
-  const int before = GdiObjects();
+  std::vector<int> counts = {GdiObjects()};
+  std::vector<std::string> details(1);
+  GdiObjects(&details[0]);
   const size_t loadsBefore = Count(Log(), "LoadPages::LoadCOL : LoadCOL");
-
-  ASSERT_EQ(Helper({"command", std::to_string(ID_PAGE_DOWN), "300"}).exit_code, 0);
-  ASSERT_EQ(Helper({"repaint", "100"}).exit_code, 0);
-  const int after = GdiObjects();
-  std::cout << "GDI objects after warm-up " << before << ", after 300 page turns and 100 repaints "
-            << after << "\n";
-  EXPECT_EQ(after, before);
-  // The turns really happened: 300 more page loads, and 312 turns leave the
-  // first page on screen again.
-  EXPECT_GE(Count(Log(), "LoadPages::LoadCOL : LoadCOL") - loadsBefore, 300u);
+  for (int r = 0; r < rounds; ++r) {
+    ASSERT_EQ(
+        Helper({"command", std::to_string(ID_PAGE_DOWN), std::to_string(kTurnsPerRound)}).exit_code,
+        0);
+    ASSERT_EQ(Helper({"repaint", std::to_string(kRepaintsPerRound)}).exit_code, 0);
+    details.emplace_back();
+    counts.push_back(GdiObjects(&details.back()));
+  }
+  std::cout << "GDI objects after the warm-up and after each round of " << kTurnsPerRound
+            << " page turns and " << kRepaintsPerRound << " repaints:\n";
+  for (size_t i = 0; i < counts.size(); ++i) std::cout << "  " << details[i];
+  for (size_t i = 2; i < counts.size(); ++i)
+    EXPECT_EQ(counts[i], counts[1]) << "round " << i << " added objects: a leak";
+  EXPECT_LE(counts[1] - counts[0], 2) << "the first round added more than a cache would";
+  // The turns really happened: a page load each, and whole rounds of six
+  // leave the first page on screen again.
+  EXPECT_GE(Count(Log(), "LoadPages::LoadCOL : LoadCOL") - loadsBefore,
+            static_cast<size_t>(rounds * kTurnsPerRound));
   EXPECT_TRUE(WaitUntil([&] { return TitleShown(Grab(), PageTitleRows[0]); }, Seconds(10)));
 }
 
@@ -804,11 +833,8 @@ TEST_F(ScreensTest, Screenshots) {
   MoveMouse(1000, 4);
   ASSERT_TRUE(WaitUntil([&] { return SwatchMismatches(Grab(), group, swatch) == 0; }, Seconds(10)));
   save("colouring");
-  const Rect ok = AboutOk();
   Key("i");
-  ASSERT_TRUE(WaitUntil(
-      [&] { return Mismatches(Grab(), Asset("AboutTextFrame"), 0, 0, kAboutRect, ok) == 0; },
-      Seconds(20)));
+  ASSERT_TRUE(WaitUntil([&] { return AboutOkOnScreen(Grab()).has_value(); }, Seconds(20)));
   save("about");
   Key("Escape");
   ASSERT_TRUE(WaitUntil([&] { return !MappedWindowAt(kAboutRect); }, Seconds(20)));
