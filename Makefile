@@ -51,6 +51,7 @@ cross: assets
 dist-folder: cross
 	@mkdir -p $(DIST)/SaveTintalo14
 	@cp $(CROSS)/bin/tintalo14.exe $(DIST)/tintalo14.exe
+	@cp $(CROSS)/bin/tintalo-pages.exe $(DIST)/tintalo-pages.exe
 	@echo "release folder: $(DIST)"
 
 run: all
@@ -66,9 +67,11 @@ e2e: all
 	@cd $(NATIVE) && ctest -L e2e --timeout 300 --output-on-failure
 
 # Figures, not tests: each benchmark against a reference measured in the same
-# run, repeated BENCH_REPS times; the closing "ratio" lines give the medians.
+# run, repeated BENCH_REPS times in a shuffled order (so that a change in the
+# machine's load falls on both sides alike); the "ratio" lines give the medians.
 BENCH_REPS ?= 5
-BENCH_FLAGS = --benchmark_repetitions=$(BENCH_REPS) --benchmark_report_aggregates_only=true
+BENCH_FLAGS = --benchmark_repetitions=$(BENCH_REPS) --benchmark_report_aggregates_only=true \
+  --benchmark_enable_random_interleaving=true
 bench: all
 	@$(B)/bin/tintalo-bench $(BENCH_FLAGS)
 	@$(B)/bin/tintalo-bench-music $(BENCH_FLAGS)

@@ -10,8 +10,9 @@ if [ ! -d "$play" ]; then
   cp -r "$dist/." "$play/"
   echo "run: seeded $play from $dist"
 fi
-# The program itself is always the freshly built one.
+# The programs themselves are always the freshly built ones.
 cp "$dist/tintalo14.exe" "$play/tintalo14.exe"
+cp "$dist/tintalo-pages.exe" "$play/tintalo-pages.exe"
 cd "$play"
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}

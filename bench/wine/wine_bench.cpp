@@ -10,10 +10,9 @@
 //                     music plays, against an empty 1 ms multimedia timer
 //                     (t14benchref timer), both read from /proc/<pid>/stat
 // Every repetition starts afresh: its own Xvfb and working folder, in a Wine
-// prefix of this driver's own. Only the measured part is timed.
+// prefix of this run's own. Only the measured part is timed.
 //   build/bin/tintalo-bench-wine --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
-#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,9 +54,11 @@ constexpr int kFirstColour = ColourNumberOf(1, 0);
 class Session : public e2e::ProgramTest {
  public:
   ~Session() override { TearDown(); }
+  // Whether the fixture is ready: read from what it made, since a failure
+  // outside a test stays recorded for every later session.
   bool Begin() {
     SetUp();
-    return !HasFatalFailure();
+    return !WorkDir().empty() && x().display() && e2e::FileExists(WorkPath(kTestExe));
   }
   void TestBody() override {}
 
@@ -112,8 +113,9 @@ class Session : public e2e::ProgramTest {
   }
   // The program from its start to the colouring screen showing `page`.
   bool StartColouring(const std::string& exe, const LoadPages& page) {
-    return StartProgram(exe) && WaitForMainWindow() && (Key("Return"), true) &&
-           e2e::WaitUntil([&] { return PageShown(page); }, Seconds(30));
+    if (!StartProgram(exe) || !WaitForMainWindow()) return false;
+    Key("Return");
+    return e2e::WaitUntil([&] { return PageShown(page); }, Seconds(30));
   }
 };
 
@@ -279,7 +281,8 @@ void WineMusicCpu(benchmark::State& state) {
       state.SkipWithError("the reference timer never ran");
       break;
     }
-    const double reference = CpuPercentOver(e2e::ExeProcess(timer.pid(), "t14benchref.exe"), kCpuWindow);
+    const double reference =
+        CpuPercentOver(e2e::ExeProcess(timer.pid(), "t14benchref.exe"), kCpuWindow);
     if (reference <= 0) {
       state.SkipWithError("the reference timer's CPU could not be read");
       break;
@@ -346,8 +349,9 @@ BENCHMARK(WineMusicCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillis
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A prefix of the driver's own, kept in the build tree between runs; the
-  // sessions end every Wine process in it, and only there.
+  // A prefix made once and kept in the build tree; each run works in a
+  // private copy of it (what the harness makes of TINTALO_E2E_WINEPREFIX),
+  // so the sessions end Wine processes there only.
   const std::string prefix = TINTALO_BENCH_PREFIX;
   if (!e2e::FileExists(prefix + "/system.reg")) {
     std::fprintf(stderr, "making the Wine prefix %s\n", prefix.c_str());
@@ -355,7 +359,7 @@ int main(int argc, char** argv) {
     if (!e2e::CreatePrefix(prefix)) return 1;
   }
   setenv("TINTALO_E2E_WINEPREFIX", prefix.c_str(), 1);
-  const int status = bench::RunAndReport(
+  return bench::RunAndReport(
       argc, argv,
       {{"start to first intro paint / a minimal window's first paint", "WineStartToIntro", "",
         "ratio"},
@@ -366,6 +370,4 @@ int main(int argc, char** argv) {
        {"clear under Wine / frames x tick while checking messages", "WineClear", "",
         "ratio_busy_tick"},
        {"CPU, music on the colouring screen / empty 1 ms timer", "WineMusicCpu", "", "ratio"}});
-  e2e::KillWineIn(prefix);
-  return status;
 }

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -29,6 +30,7 @@ LogPlatform g_platform = {NativeMillis,    NativeLastError,    NativeSetLastErro
                           NativeErrorText, NativeCalendarText, NativeAssertionBox};
 
 int32_t g_logOn = 0;
+std::mutex g_lineLock;
 int32_t g_logStartTime = 0;
 
 int32_t Tenths() { return static_cast<int32_t>(g_platform.millis()) / 100; }
@@ -43,6 +45,8 @@ int LogMessage(const char* format, ...) {
   char prefix[20];
   std::snprintf(prefix, sizeof prefix, "%i:  ", Tenths() - g_logStartTime);
   if (!g_logOn) return 1;
+  // The music's timer thread logs too; one line at a time.
+  std::lock_guard<std::mutex> hold(g_lineLock);
   // Opening the file sets the thread's last error (an existing file answers
   // "already exists"); callers log a line between a failed call and
   // LogLastError, so the code they want reported must survive the line.

@@ -35,6 +35,13 @@ class FileSource : public MidiSource {
     return static_cast<long>(got);
   }
   bool Skip(long n) override { return std::fseek(file_, n, SEEK_CUR) == 0; }
+  long Left() override {
+    long at = std::ftell(file_);
+    if (at < 0 || std::fseek(file_, 0, SEEK_END) != 0) return -1;
+    long end = std::ftell(file_);
+    if (std::fseek(file_, at, SEEK_SET) != 0 || end < 0) return -1;
+    return end > at ? end - at : 0;
+  }
 
  private:
   std::FILE* file_;
@@ -56,6 +63,7 @@ class MemorySource : public MidiSource {
     pos_ = step > length_ - pos_ ? length_ : pos_ + step;
     return true;
   }
+  long Left() override { return static_cast<long>(length_ - pos_); }
 
  private:
   const uint8_t* bytes_;
@@ -201,8 +209,14 @@ const char* LoadMidiSource(MidiSource& source, MidiSong* song) {
     if (source.Read(chunk, 8) != 8) return Fail(song, kTrackRead);
     if (std::memcmp(chunk, "MTrk", 4) != 0) return Fail(song, kTrackRead);
     MidiTrack& track = song->tracks[j];
-    track.dataLength = static_cast<int32_t>(Be32(chunk + 4));
-    if (track.dataLength < 0) return Fail(song, kNoMemory);
+    // The declared length is checked against what the file still holds
+    // before anything is allocated for it: a damaged length must not ask for
+    // gigabytes.
+    const uint32_t declared = Be32(chunk + 4);
+    const long left = source.Left();
+    if (left >= 0 && declared > static_cast<unsigned long>(left)) return Fail(song, kTrackRead);
+    if (declared > 0x7FFFFFFFu) return Fail(song, kNoMemory);
+    track.dataLength = static_cast<int32_t>(declared);
     // At least one byte, so an empty chunk is not mistaken for a failed allocation.
     size_t bytes = track.dataLength > 0 ? static_cast<size_t>(track.dataLength) : 1;
     track.data = static_cast<uint8_t*>(std::calloc(bytes, 1));
@@ -218,7 +232,7 @@ const char* LoadMidiSource(MidiSource& source, MidiSong* song) {
 }
 
 const char* LoadMidiFile(const char* path, MidiSong* song) {
-  std::FILE* file = std::fopen(path, "rb");
+  std::FILE* file = OpenMidiFileForReading(path);
   if (!file) return kOpenFailed;
   FileSource source(file);
   return LoadMidiSource(source, song);

@@ -4,6 +4,7 @@
 // running off a buffer. Failures are one line of text; success is null.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 struct MidiTrack {
   int32_t dataLength;     // bytes of the track chunk's data
@@ -32,7 +33,14 @@ class MidiSource {
   virtual long Read(void* buffer, long n) = 0;
   // Moves the read position n bytes on from where it stands.
   virtual bool Skip(long n) = 0;
+  // The bytes from the read position to the end; -1 when unknown.
+  virtual long Left() = 0;
 };
+
+// Opens a file for reading, sharing read access, only if it exists; null on
+// failure. The path is UTF-8, so on Windows it opens from a folder whose name
+// the ANSI code page cannot spell. Each platform defines it.
+std::FILE* OpenMidiFileForReading(const char* path);
 
 // Loads into a fresh, zero-filled song. Null on success; otherwise the message,
 // valid until this thread's next load, with nothing of this call left allocated.

@@ -7,16 +7,15 @@ namespace {
 const int32_t kDefaultTempo = 500000;  // 120 beats per minute
 const double kDueMargin = 1e-6;        // ticks
 
-bool LoadPlayable(const std::string& path, MidiSong* song, bool report) {
+bool LoadPlayable(const std::string& path, MidiSong* song) {
   if (const char* problem = LoadMidiFile(path.c_str(), song)) {
-    // The timer thread never logs; only the window thread reports.
-    if (report) LogMessage("LoadMidiFile reports: %s", problem);
+    LogMessage("LoadMidiFile reports: %s", problem);
     return false;
   }
   // A song that ends at tick 0 would be read from disk again every period.
   if (MidiSongTicks(*song) == 0) {
     FreeMidiSong(song);
-    if (report) LogMessage("CMidiPlayer::Play : %s has nothing to play", path.c_str());
+    LogMessage("CMidiPlayer::Play : %s has nothing to play", path.c_str());
     return false;
   }
   return true;
@@ -87,14 +86,14 @@ void CMidiPlayer::Play(const char* path) {
   // Loaded before taking the lock: a failed load leaves the playing song alone
   // and a slow disk never holds up the timer.
   MidiSong fresh = {};
-  if (!LoadPlayable(file, &fresh, true)) return;
+  if (!LoadPlayable(file, &fresh)) return;
   std::lock_guard<std::mutex> hold(m_lock);
   if (path) m_path = file;
-  StartSong(fresh, true);
+  StartSong(fresh);
 }
 
-void CMidiPlayer::StartSong(const MidiSong& fresh, bool report) {
-  StopTimerLocked(report);
+void CMidiPlayer::StartSong(const MidiSong& fresh) {
+  StopTimerLocked();
   FreeMidiSong(&m_song);
   m_song = fresh;
   m_timerPeriod = m_platform.TimerPeriodMin();
@@ -103,18 +102,16 @@ void CMidiPlayer::StartSong(const MidiSong& fresh, bool report) {
   m_timerRunning = 1;
   m_timerKilled = 0;
   m_timerId = m_platform.TimerStart(m_timerPeriod, this);
-  if (report) {
-    LogMessage("CMidiPlayer::Play : timer %u period %u after %u periods", m_timerId, m_timerPeriod,
-               m_periods);
-  }
+  LogMessage("CMidiPlayer::Play : timer %u period %u after %u periods", m_timerId, m_timerPeriod,
+             m_periods);
 }
 
 void CMidiPlayer::StopTimer() {
   std::lock_guard<std::mutex> hold(m_lock);
-  StopTimerLocked(true);
+  StopTimerLocked();
 }
 
-void CMidiPlayer::StopTimerLocked(bool report) {
+void CMidiPlayer::StopTimerLocked() {
   if (!m_timerRunning) return;
   // Safe under the lock: a tick that is running meanwhile finds the lock
   // taken and returns at once, so a kill that waits for it cannot deadlock.
@@ -124,15 +121,14 @@ void CMidiPlayer::StopTimerLocked(bool report) {
   m_platform.Sleep(10);
   m_timerRunning = 0;
   m_timerKilled = 0;
-  if (report)
-    LogMessage("CMidiPlayer::StopTimer : timer %u stopped after %u periods", m_timerId, m_periods);
+  LogMessage("CMidiPlayer::StopTimer : timer %u stopped after %u periods", m_timerId, m_periods);
 }
 
 void CMidiPlayer::Close() {
   std::lock_guard<std::mutex> hold(m_lock);
   // The timer and the song go even when no output could be opened, so a
   // silent song does not keep the timer running while the program is inactive.
-  StopTimerLocked(true);
+  StopTimerLocked();
   if (m_output) {
     m_platform.OutClose(m_output);
     m_output = 0;
@@ -148,11 +144,13 @@ void CMidiPlayer::TimerTick(uint32_t id) {
   ++m_periods;
   if (StepPeriod() > 0) return;
   // Every track has ended: the file is read again and played from its start.
+  // Only here does a tick touch a file (and the log, which is off in the
+  // shipped program).
   m_platform.TimerKill(id);
   m_timerKilled = 1;
   MidiSong fresh = {};
-  if (!LoadPlayable(m_path, &fresh, false)) return;  // the timer stays dead, the old song kept
-  StartSong(fresh, false);
+  if (!LoadPlayable(m_path, &fresh)) return;  // the timer stays dead, the old song kept
+  StartSong(fresh);
 }
 
 bool CMidiPlayer::TimerRunning() {

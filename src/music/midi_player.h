@@ -82,9 +82,9 @@ class CMidiPlayer {
   void SetTimerPeriod(uint32_t period) { m_timerPeriod = period; }
 
  private:
-  // Both with the lock held; report is false on the timer thread, which never logs.
-  void StartSong(const MidiSong& fresh, bool report);
-  void StopTimerLocked(bool report);
+  // Both with the lock held.
+  void StartSong(const MidiSong& fresh);
+  void StopTimerLocked();
 
   MidiPlatform& m_platform;
   // Held by the window thread while it stops, replaces or closes, and by the

@@ -2,7 +2,9 @@
 // period from the multimedia timer, and the controller the shell drives.
 #include "music/music_win32.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -52,12 +54,26 @@ class WinMidiPlatform : public MidiPlatform {
 // call into a destroyed platform.
 MidiPlatform& winMidiPlatform = *new WinMidiPlatform;
 
+// The wide-character call, so a folder name outside the ANSI code page is
+// not turned into question marks; handed on as UTF-8.
 bool WinCurrentDirectory(char* buffer, unsigned size) {
-  DWORD n = GetCurrentDirectoryA(size, buffer);
-  return n > 0 && n < size;
+  wchar_t wide[kMusicPathChars];
+  DWORD n = GetCurrentDirectoryW(kMusicPathChars, wide);
+  if (n == 0 || n >= kMusicPathChars) return false;
+  return WideCharToMultiByte(CP_UTF8, 0, wide, -1, buffer, static_cast<int>(size), nullptr,
+                             nullptr) > 0;
 }
 
 }  // namespace
+
+std::FILE* OpenMidiFileForReading(const char* path) {
+  int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
+  if (n <= 0) return nullptr;
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, &wide[0], n) != n)
+    return nullptr;
+  return _wfopen(wide.c_str(), L"rb");
+}
 
 CMidiPlayer& midiPlayer = *new CMidiPlayer(winMidiPlatform);
 CMusic music;

@@ -17,7 +17,8 @@ struct PlaceRect {
 
 // The stretching call of print rendering: draws the srcWidth by srcHeight
 // image `bits`, described by `header`, into `rcDraw` of `dc` and returns the
-// number of lines drawn (or 0, or -1 for an error). It may throw.
+// number of lines drawn (or 0, or -1 for an error). It may throw; the Win32
+// one throws when the printer driver faults.
 using PrintStretch = int (*)(HDC__* dc, const PlaceRect& rcDraw, int srcWidth, int srcHeight,
                              const uint8_t* bits, const MYBITMAPINFO& header);
 

@@ -1,9 +1,10 @@
 // Painting the page, the animation host of the fill and the clearing, and
-// the stretching call of print rendering.
+// the stretching call of print rendering (print/printer_stretch_win32.h).
 #include <windows.h>
 
 #include "diag/log.h"
 #include "page/load_pages.h"
+#include "print/printer_stretch_win32.h"
 #include "shell/app_ids.h"
 #include "sound/wave_win32.h"
 
@@ -52,12 +53,6 @@ class Win32AnimationHost : public AnimationHost {
   LoadPages& pages_;
   HWND window_;
 };
-
-int StretchToPrinter(HDC__* dc, const PlaceRect& rc, int srcWidth, int srcHeight,
-                     const uint8_t* bits, const MYBITMAPINFO& header) {
-  return StretchDIBits(dc, rc.left, rc.top, rc.width, rc.height, 0, 0, srcWidth, srcHeight, bits,
-                       AsBitmapInfo(header), DIB_RGB_COLORS, SRCCOPY);
-}
 
 }  // namespace
 

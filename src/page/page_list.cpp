@@ -59,6 +59,26 @@ int TurnPage(int step) {
   return FindPage(step, 1);
 }
 
+namespace {
+
+// A virus scanner or an indexer often holds a file it has just seen for a
+// moment; the replace is tried again for about a second before giving up.
+constexpr unsigned kReplacePauseMillis = 50;
+constexpr int kReplaceRetries = 20;
+
+ReplaceResult ReplaceWhenFree(const PageStorage& storage, const char* from, const char* to) {
+  ReplaceResult result = storage.replace(from, to);
+  for (int retry = 0; result == ReplaceResult::kBusy && retry < kReplaceRetries; ++retry) {
+    if (retry == 0) LogMessage("LoadPages::SaveBMP : %s is in use, trying again", to);
+    storage.pause(kReplacePauseMillis);
+    ClearLastError();
+    result = storage.replace(from, to);
+  }
+  return result;
+}
+
+}  // namespace
+
 int LoadPages::SaveBMP(const char* path) {
   LogMessage("LoadPages::SaveBMP %s", path ? path : "(null)");
   // With no page in memory there is nothing to write, and writing empty
@@ -83,6 +103,10 @@ int LoadPages::SaveBMP(const char* path) {
     LogMessage("LoadPages::SaveBMP : no memory, not written");
     return 0;
   }
+  // A temporary file left behind (by a save cut short, or copied in with the
+  // folder and marked read-only) is never the only copy of a page, and must
+  // not block this save.
+  storage.discard(temp.c_str());
   ClearLastError();
   FILE* file = storage.openWrite(temp.c_str());
   if (!file) {
@@ -106,7 +130,7 @@ int LoadPages::SaveBMP(const char* path) {
     return 0;
   }
   ClearLastError();
-  if (!storage.replace(temp.c_str(), path)) {
+  if (ReplaceWhenFree(storage, temp.c_str(), path) != ReplaceResult::kReplaced) {
     LogMessage("LoadPages::SaveBMP : cannot replace %s, page file left as it was", path);
     LogLastError();
     storage.discard(temp.c_str());

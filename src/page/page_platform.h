@@ -6,15 +6,22 @@
 #include <cstddef>
 #include <cstdio>
 
+enum class ReplaceResult {
+  kReplaced,
+  kBusy,  // another program holds the file for now (a virus scanner, an indexer)
+  kFailed,
+};
+
 struct PageStorage {
   FILE* (*openRead)(const char* path);                       // denies other writers where it can
   int (*handleOf)(FILE* file);                               // the number logged as hFile
   FILE* (*openWrite)(const char* path);                      // creates or truncates
   bool (*write)(FILE* file, const void* data, size_t size);  // all or false
   bool (*finish)(FILE* file);  // flush to disk and close; false if any step failed
-  bool (*replace)(const char* from, const char* to);  // one step, over an existing file
-  bool (*isReadOnly)(const char* path);               // exists and is marked read-only
-  void (*discard)(const char* path);                  // remove, quietly
+  ReplaceResult (*replace)(const char* from, const char* to);  // one step, over an existing file
+  bool (*isReadOnly)(const char* path);                        // exists and is marked read-only
+  void (*discard)(const char* path);  // remove, read-only mark or not, quietly
+  void (*pause)(unsigned millis);     // before a busy file is tried again
 };
 
 // The platform's own storage (page_storage_posix.cpp or page_storage_win32.cpp).

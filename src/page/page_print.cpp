@@ -63,13 +63,24 @@ int LoadPages::PrintPicDibBottom(HDC__* printerDc, const PlaceRect& rcDraw,
   header.bmiHeader.biSizeImage = 0;
   LogMessage("LoadPages::PrintPicDibBottom : MODIFY BMP STRUCTURE");
 
+  // A fault inside the printer driver reaches here as an exception: the
+  // Win32 stretching call runs under a structured exception guard.
   int lines = 0;
+  ClearLastError();
   try {
     lines = stretch(printerDc, rcDraw, printW, printH, m_lpDibPrint, header);
   } catch (...) {
     LogMessage(
         "LoadPages::PrintPicDibBottom :  ERROR3: StretchDIBits nError %i (lines) == "
         "biHeight %i ; GDI_ERROR %i",
+        lines, printH, kGdiError);
+    return 0;
+  }
+  if (lines == 0 || lines == kGdiError) {
+    LogLastError();
+    LogMessage(
+        "LoadPages::PrintPicDibBottom : StretchDIBits failed: nError %i (lines) == biHeight %i ; "
+        "GDI_ERROR %i",
         lines, printH, kGdiError);
     return 0;
   }

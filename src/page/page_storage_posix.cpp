@@ -2,7 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "page/page_platform.h"
 
@@ -23,7 +26,10 @@ bool Finish(FILE* file) {
 }
 
 // rename() replaces an existing target in one step.
-bool Replace(const char* from, const char* to) { return std::rename(from, to) == 0; }
+ReplaceResult Replace(const char* from, const char* to) {
+  if (std::rename(from, to) == 0) return ReplaceResult::kReplaced;
+  return errno == EBUSY ? ReplaceResult::kBusy : ReplaceResult::kFailed;
+}
 
 // The owner's write permission plays the part of the read-only mark; root
 // could write anyway, but the mark is what the parent set.
@@ -33,10 +39,13 @@ bool IsReadOnly(const char* path) {
   return (st.st_mode & S_IWUSR) == 0;
 }
 
+// Removing needs no write permission on the file itself.
 void Discard(const char* path) { std::remove(path); }
 
-const PageStorage kPosixStorage = {OpenRead, HandleOf, OpenWrite,  Write,
-                                   Finish,   Replace,  IsReadOnly, Discard};
+void Pause(unsigned millis) { std::this_thread::sleep_for(std::chrono::milliseconds(millis)); }
+
+const PageStorage kPosixStorage = {OpenRead, HandleOf,   OpenWrite, Write, Finish,
+                                   Replace,  IsReadOnly, Discard,   Pause};
 
 }  // namespace
 

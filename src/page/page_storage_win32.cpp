@@ -24,8 +24,16 @@ bool Finish(FILE* file) {
   return std::fclose(file) == 0 && ok;
 }
 
-bool Replace(const char* from, const char* to) {
-  return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+// A file that another program has open without delete sharing cannot be
+// replaced: the system answers a sharing violation or access denied.
+ReplaceResult Replace(const char* from, const char* to) {
+  if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return ReplaceResult::kReplaced;
+  const DWORD error = GetLastError();
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
+                 error == ERROR_LOCK_VIOLATION
+             ? ReplaceResult::kBusy
+             : ReplaceResult::kFailed;
 }
 
 bool IsReadOnly(const char* path) {
@@ -33,10 +41,16 @@ bool IsReadOnly(const char* path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-void Discard(const char* path) { DeleteFileA(path); }
+// A file marked read-only cannot be deleted until the mark is taken off.
+void Discard(const char* path) {
+  if (DeleteFileA(path) || GetLastError() != ERROR_ACCESS_DENIED) return;
+  if (SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL)) DeleteFileA(path);
+}
 
-const PageStorage kWin32Storage = {OpenRead, HandleOf, OpenWrite,  Write,
-                                   Finish,   Replace,  IsReadOnly, Discard};
+void Pause(unsigned millis) { Sleep(millis); }
+
+const PageStorage kWin32Storage = {OpenRead, HandleOf,   OpenWrite, Write, Finish,
+                                   Replace,  IsReadOnly, Discard,   Pause};
 
 }  // namespace
 

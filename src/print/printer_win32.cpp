@@ -5,6 +5,7 @@
 #include "diag/log.h"
 #include "page/load_pages.h"
 #include "print/bitmap_sizing.h"
+#include "print/print_job.h"
 #include "shell/app_state_win32.h"
 
 // The records the platform's 32-bit layout defines; the dialog checks the size.
@@ -24,6 +25,28 @@ class DeviceArea : public PrintableArea {
 };
 
 }  // namespace
+
+// The job's document calls on the chosen printer's context.
+class CPrinter::DcDevice : public PrintDevice {
+ public:
+  DcDevice(CPrinter& printer, HDC dc) : m_printer(printer), m_dc(dc) {}
+  int StartDocument() override { return ::StartDocA(m_dc, &m_printer.m_docInfo); }
+  int StartPage() override { return ::StartPage(m_dc); }
+  void DrawPage() override {
+    PlaceRect rcDraw;
+    m_printer.GetBitmapRect(rcDraw);
+    m_printer.BitmapSizing(rcDraw);
+    const PlaceRect rcDrawTop = rcDraw;
+    Pages().PrintPicDibBottom(m_dc, rcDraw, rcDrawTop);
+  }
+  int EndPage() override { return ::EndPage(m_dc); }
+  int EndDocument() override { return ::EndDoc(m_dc); }
+  int AbortDocument() override { return ::AbortDoc(m_dc); }
+
+ private:
+  CPrinter& m_printer;
+  HDC m_dc;
+};
 
 CPrinter::CPrinter(HWND owner, const char* documentName) {
   ZeroMemory(&m_printDlg, sizeof m_printDlg);
@@ -85,7 +108,6 @@ HDC CPrinter::GetPrinterDC(HWND owner) {
 }
 
 int CPrinter::PrintPage(HWND owner, const char* documentName) {
-  int result = 0;
   HDC dc = GetPrinterDC(owner);
   if (!dc) {
     LogMessage("CPrinter::CPrinter: Unable to get a printer DC");
@@ -101,29 +123,8 @@ int CPrinter::PrintPage(HWND owner, const char* documentName) {
   SetCursor(currentCursor);
   EnableWindow(owner, FALSE);
 
-  ClearLastError();
-  if (StartDocA(dc, &m_docInfo) <= 0) {
-    LogMessage("Printer error: StartDoc failed");
-    LogLastError();
-    result = 1;
-  } else if (StartPage(dc) <= 0) {
-    LogMessage("CPrinter::CPrinter: StartPage failed");
-    result = 1;
-  } else {
-    PlaceRect rcDraw;
-    GetBitmapRect(rcDraw);
-    BitmapSizing(rcDraw);
-    const PlaceRect rcDrawTop = rcDraw;
-    Pages().PrintPicDibBottom(dc, rcDraw, rcDrawTop);
-  }
-
-  ClearLastError();
-  if (EndPage(dc) > 0) {
-    EndDoc(dc);
-  } else {
-    LogLastError();
-    LogMessage("Printer error: EndPage failed");
-  }
+  DcDevice device(*this, dc);
+  const int result = RunPrintJob(device);
 
   EnableWindow(owner, TRUE);
   // Whatever was typed or clicked while the job ran must not act now.

@@ -15,7 +15,7 @@ class CPrinter {
   // The picture to print, as left, top, width, height: the page image.
   virtual PlaceRect& GetBitmapRect(PlaceRect& rc);
 
-  // 0 when the job reached its drawing step, 1 when it failed before it.
+  // 0 when the sheet went to the printer, 1 when the job failed.
   int PrintPage(HWND owner, const char* documentName);
   // The context for the printer chosen in the print dialog (preset to the
   // default printer in landscape), or null when cancelled or no printer.
@@ -28,5 +28,6 @@ class CPrinter {
   DOCINFOA m_docInfo;
 
  private:
+  class DcDevice;
   void ReleaseDialogBlocks();
 };

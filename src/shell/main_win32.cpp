@@ -4,9 +4,12 @@
 #include "music/music_win32.h"
 #include "shell/app_state_win32.h"
 #include "shell/shell_win32.h"
+#include "shell/system_dlls_win32.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   appInstance = instance;
+  // Before anything loads a DLL by name.
+  LoadSystemDlls();
   char mutexName[64];
   BuildMutexName(mutexName);
   if (!instanceGuard.Claim(mutexName)) return 0;
@@ -14,6 +17,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   // After the guard, so that a second start never empties the first's log.
   LogStart();
 #endif
+  LogMissingSystemDlls();
   RegisterMainClass(instance);
   HWND window = CreateMainWindow(instance, show);
   if (!window) return 0;
@@ -26,5 +30,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
+  music.Stop();  // already closed when the window went; a quit from elsewhere too
   return static_cast<int>(msg.wParam);
 }

@@ -3,6 +3,7 @@
 #include <ddraw.h>
 
 #include "diag/log.h"
+#include "music/music_win32.h"
 #include "page/load_pages.h"
 #include "resource_ids.h"
 #include "shell/app_state_win32.h"
@@ -125,6 +126,9 @@ LRESULT OnCreate(HWND) {
 }
 
 LRESULT OnDestroy(HWND window) {
+  // The deactivation that usually comes with the window's end is not
+  // promised: the timer, the notes and the device end here in any case.
+  music.Stop();
   if (editCursor) DestroyCursor(editCursor);
   if (currentCursor == editCursor) currentCursor = arrowCursor;
   editCursor = nullptr;

@@ -1,7 +1,5 @@
 #include "sound/random.h"
 
-#include "diag/log.h"
-
 namespace {
 
 uint32_t g_state = 1;
@@ -19,11 +17,12 @@ int RandomGeneratorDraw() {
 
 CRandom randomSource;
 
-CRandom::CRandom() : m_drawCount(0) { Seed(); }
+// The clock is called directly, never through another static object, so the
+// first seed comes from it whatever order the static constructors run in.
+CRandom::CRandom(RandomClock clock) : m_clock(clock), m_drawCount(0) { Seed(); }
 
-// The log's clock is the multimedia millisecond clock on Windows.
 void CRandom::Seed() {
-  RandomGeneratorSeed(LogGetPlatform().millis());
+  RandomGeneratorSeed(m_clock());
   m_drawCount = 0;
 }
 

@@ -9,9 +9,17 @@ void RandomGeneratorSeed(uint32_t seed);
 uint32_t RandomGeneratorState();
 int RandomGeneratorDraw();
 
+// A millisecond clock to seed from.
+using RandomClock = uint32_t (*)();
+// The system's millisecond clock (timeGetTime on Windows); each platform
+// defines it. A plain function, so it can be called before any static object
+// of the program is built.
+uint32_t RandomSystemClock();
+
 class CRandom {
  public:
-  CRandom();  // seeds from the clock
+  // Seeds from the clock at once.
+  explicit CRandom(RandomClock clock = RandomSystemClock);
   // Seeds the generator from the millisecond clock and zeroes the draw count.
   void Seed();
   // A value from low to high inclusive; every 1001st draw reseeds first.
@@ -19,6 +27,7 @@ class CRandom {
   int32_t DrawCount() const { return m_drawCount; }
 
  private:
+  RandomClock m_clock;
   int32_t m_drawCount;
 };
 

@@ -3,7 +3,7 @@
 # any crash, leak, timeout, out-of-memory or sanitizer report. A failing
 # input is kept in WORK/artifacts.
 #   run_fuzzer.sh FUZZER SEED_TOOL KIND WORK SECONDS [EXTRA_SEED...]
-# KIND is page or midi; TINTALO_FUZZ_SECONDS overrides SECONDS.
+# KIND is page, midi or picture; TINTALO_FUZZ_SECONDS overrides SECONDS.
 set -uo pipefail
 fuzzer="$1"
 seed_tool="$2"
@@ -27,6 +27,7 @@ done
 # MIDI files are small; let the fuzzer try ones larger than the seeds.
 flags=()
 if [ "$kind" = midi ]; then flags=(-max_len=8192); fi
+if [ "$kind" = picture ]; then flags=(-max_len=16384); fi
 
 log="$work/fuzz.log"
 # At low priority: the end-to-end tests that may run beside it wait on real

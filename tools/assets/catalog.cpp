@@ -8,16 +8,6 @@ const char* const kPageFiles[kPageCount] = {"p0003.t14", "p0013.t14", "p0016.t14
                                             "p0021.t14", "p0048.t14", "p0000.t14"};
 const int kPageTitleRows[kPageCount] = {3, 13, 16, 21, 48, 0};
 
-const char* const kTitleNames[kTitleRows] = {
-    "Owl",       "Apple",    "Bear",     "Fish",     "Bird",    "Boat",     "Bunny",   "Car",
-    "Castle",    "Clown",    "Cow",      "Dinosaur", "Dog",     "House",    "Dragon",  "Duck",
-    "Butterfly", "Elephant", "Flower",   "Frog",     "Giraffe", "Train",    "Horse",   "Kite",
-    "Lion",      "Monkey",   "Mouse",    "Panda",    "Parrot",  "Penguin",  "Pig",     "Robot",
-    "Snail",     "Snowman",  "Sun",      "Tiger",    "Tractor", "Tree",     "Turtle",  "Unicorn",
-    "Whale",     "Zebra",    "Balloons", "Cake",     "Crab",    "Ladybird", "Octopus", "Teddy",
-    "Rocket",    "Bee",      "Seahorse",
-};
-
 std::string TabFile(int id) { return "tab" + std::to_string(id) + ".bmp"; }
 std::string SwatchFile(int id) { return "swatch" + std::to_string(id) + ".bmp"; }
 std::string WaveFile(int id) {

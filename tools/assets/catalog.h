@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "page/page_titles.h"
 #include "ui/controls.h"
 
 namespace assetgen {
@@ -18,7 +19,7 @@ struct PictureInfo {
 // Tab and swatch ids and their counts come from the program's own tables
 // (ui/controls.h), so the pictures always match what it loads.
 constexpr int kWaveCount = 38;
-constexpr int kTitleRows = 51;
+constexpr int kTitleRows = kTitleRowCount;
 constexpr int kPageCount = 6;
 constexpr int kSampleRate = 22050;
 
@@ -33,8 +34,9 @@ std::string WaveFile(int id);
 extern const char* const kPageFiles[kPageCount];
 extern const int kPageTitleRows[kPageCount];
 
-// The 51 names of the title strip, row by row.
-extern const char* const kTitleNames[kTitleRows];
+// The 51 names of the title strip, row by row (the page tool lists the pages
+// by them too).
+inline const char* const* const kTitleNames = PageTitleNames;
 
 struct WaveInfo {
   int bits;     // 8 or 16

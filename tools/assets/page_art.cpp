@@ -1,7 +1,8 @@
 #include "page_art.h"
 
 #include <cmath>
-#include <deque>
+
+#include "page/page_areas.h"
 
 namespace assetgen {
 
@@ -103,33 +104,7 @@ std::vector<uint8_t> PageArt::Finish(int minArea) {
       int grey = (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3;
       ink[y * kPageW + x] = grey < 128;
     }
-  // Ink the crumbs: white areas (4-connected, as the fill spreads) too small
-  // to be worth colouring.
-  std::vector<int> seen(ink.size(), 0);
-  std::vector<int> area;
-  for (size_t start = 0; start < ink.size(); ++start) {
-    if (ink[start] || seen[start]) continue;
-    area.clear();
-    std::deque<int> queue{static_cast<int>(start)};
-    seen[start] = 1;
-    while (!queue.empty()) {
-      int i = queue.front();
-      queue.pop_front();
-      area.push_back(i);
-      int x = i % kPageW, y = i / kPageW;
-      const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-      for (const auto& n : next) {
-        if (n[0] < 0 || n[1] < 0 || n[0] >= kPageW || n[1] >= kPageH) continue;
-        int j = n[1] * kPageW + n[0];
-        if (!ink[j] && !seen[j]) {
-          seen[j] = 1;
-          queue.push_back(j);
-        }
-      }
-    }
-    if (static_cast<int>(area.size()) < minArea)
-      for (int i : area) ink[i] = 1;
-  }
+  InkCrumbs(ink, kPageW, kPageH, minArea);
   return ink;
 }
 

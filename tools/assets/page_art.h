@@ -8,6 +8,7 @@
 
 #include "canvas.h"
 #include "files.h"
+#include "page/page_areas.h"
 
 namespace assetgen {
 
@@ -38,7 +39,7 @@ class PageArt {
 
   // Ink mask: one byte per pixel, top row first, 1 for outline. White
   // specks smaller than minArea are inked so no unfillable crumbs remain.
-  std::vector<uint8_t> Finish(int minArea = 50);
+  std::vector<uint8_t> Finish(int minArea = kSmallestArea);
 
  private:
   Canvas canvas_;

@@ -96,7 +96,9 @@ std::unique_ptr<Canvas> MakeIntro() {
 std::unique_ptr<Canvas> MakeAbout() {
   auto c = std::make_unique<Canvas>(360, 360);
   cairo_t* cr = c->cr();
-  Card(cr, 360, 360, Hex(0xEFEFEF));  // it opens over the page
+  // It opens over the page, which may have any colour there: the corners
+  // outside the rounded edge are the edge's own navy, not a guess at the page.
+  Card(cr, 360, 360, kNavy);
   RainbowWord(cr, "Tintalo 14", 180, 50, 44, 2.0);
   auto line = [cr](const std::string& text, double y, double size, Colour col,
                    cairo_font_face_t* face) {

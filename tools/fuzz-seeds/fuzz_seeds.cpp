@@ -1,7 +1,7 @@
 // tintalo-fuzz-seeds: writes the seed inputs of the fuzzers, page files into
-// DIR/page and MIDI files into DIR/midi. Each seed is a well-formed file with
-// one thing wrong in the way that has broken other readers: impossible
-// header fields, lengths past the end, files cut short.
+// DIR/page, MIDI files into DIR/midi and pictures into DIR/picture. Each seed
+// is a well-formed file with one thing wrong in the way that has broken other
+// readers: impossible header fields, lengths past the end, files cut short.
 //   tintalo-fuzz-seeds DIR
 #include <sys/stat.h>
 
@@ -16,6 +16,7 @@
 
 #include "page/page_colors.h"
 #include "page/page_format.h"
+#include "picture_seeds.h"
 
 namespace {
 
@@ -463,7 +464,8 @@ int main(int argc, char** argv) {
   }
   const std::string root = argv[1];
   const std::string pageDir = root + "/page", midiDir = root + "/midi";
-  for (const std::string& d : {root, pageDir, midiDir}) {
+  const std::string pictureDir = root + "/picture";
+  for (const std::string& d : {root, pageDir, midiDir, pictureDir}) {
     if (mkdir(d.c_str(), 0777) != 0 && errno != EEXIST) {
       std::fprintf(stderr, "tintalo-fuzz-seeds: cannot make %s\n", d.c_str());
       return 1;
@@ -471,6 +473,8 @@ int main(int argc, char** argv) {
   }
   WritePageSeeds(pageDir);
   WriteMidiSeeds(midiDir);
+  WritePictureSeeds(
+      [&](const std::string& name, const Bytes& bytes) { WriteSeed(pictureDir, name, bytes); });
   if (g_failed) return 1;
   std::printf("tintalo-fuzz-seeds: %d seeds in %s\n", g_written, root.c_str());
   return 0;

@@ -1,10 +1,55 @@
 // tintalo-pages: look at, fill, clear, render and make page files with the
-// program's own page engine.
+// program's own page engine; a picture dropped on it becomes one of the six
+// pages.
 #include <iostream>
 
 #include "pages_tool.h"
+#include "tool_files.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+namespace {
+
+std::string Utf8(const wchar_t* w) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 1) return std::string();
+  std::string s(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w, -1, &s[0], n, nullptr, nullptr);
+  s.resize(static_cast<size_t>(n) - 1);
+  return s;
+}
+
+// Started from Explorer (double-clicked, or a file dropped on it), the
+// program is alone in a console made for it, which closes when it ends.
+bool OwnConsole() {
+  DWORD processes[2];
+  return GetConsoleProcessList(processes, 2) == 1;
+}
+
+}  // namespace
+
+// Wide arguments, so a picture in a folder with any name arrives intact.
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(Utf8(argv[i]));
+  const UINT oldCodePage = GetConsoleOutputCP();
+  SetConsoleOutputCP(CP_UTF8);  // the messages name files in UTF-8
+  int status = RunPagesTool(args, std::cin, std::cout, std::cerr, ProgramFolder());
+  if (args.empty() && OwnConsole()) {
+    std::cout << "\nTo make a page of your own, drop a picture on tintalo-pages.exe.\n"
+                 "Press Enter to close this window.\n"
+              << std::flush;
+    std::string line;
+    std::getline(std::cin, line);
+  }
+  std::cout << std::flush;
+  SetConsoleOutputCP(oldCodePage);
+  return status;
+}
+#else
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  return RunPagesTool(args, std::cout, std::cerr);
+  return RunPagesTool(args, std::cin, std::cout, std::cerr, ProgramFolder());
 }
+#endif

@@ -1,18 +1,15 @@
 #include "pages_tool.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cmath>
-#include <filesystem>
 #include <fstream>
+#include <new>
 
 #include "diag/log.h"
+#include "line_art.h"
 #include "page/load_pages.h"
 #include "page/page_colors.h"
-
-namespace fs = std::filesystem;
+#include "page/page_titles.h"
+#include "tool_files.h"
 
 namespace {
 
@@ -21,37 +18,31 @@ const char kUsage[] =
     "       tintalo-pages fill PAGE X Y COLOUR OUT\n"
     "       tintalo-pages clear PAGE OUT\n"
     "       tintalo-pages render [--print] PAGE OUT.png\n"
-    "       tintalo-pages import [--threshold N] PICTURE OUT\n";
+    "       tintalo-pages import [--threshold N] PICTURE OUT\n"
+    "       tintalo-pages PICTURE    (a picture dropped on the program: asks which page it "
+    "replaces)\n";
 
 // The engine explains itself only in its log, which goes to "log.txt" in
 // the current folder; the tool runs it in a scratch folder of its own and
 // reads the lines back for its messages.
 class LogCapture {
  public:
-  LogCapture() {
-    std::error_code ec;
-    old_ = fs::current_path(ec);
-    char tmpl[] = "/tmp/tintalo-pages-XXXXXX";
-    if (!ec && mkdtemp(tmpl)) {
-      dir_ = tmpl;
-      fs::current_path(dir_, ec);
-      if (!ec) LogStart();
-    }
+  LogCapture() : old_(CurrentFolder()), dir_(MakeScratchFolder()) {
+    if (!old_.empty() && !dir_.empty() && ChangeFolder(dir_)) LogStart();
   }
   ~LogCapture() {
-    std::error_code ec;
-    fs::current_path(old_, ec);
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
+    if (!old_.empty()) ChangeFolder(old_);
+    if (!dir_.empty()) RemoveFolder(dir_);
   }
-  // Paths given on the command line, made independent of the scratch folder.
+  // Paths given on the command line, made independent of the scratch folder
+  // and spelt as the engine's file calls take them.
   std::string Path(const std::string& p) const {
-    std::error_code ec;
-    fs::path abs = fs::absolute(old_ / p, ec);
-    return ec ? p : abs.string();
+    std::string engine = EnginePath(old_.empty() ? p : JoinPath(old_, p));
+    return engine.empty() ? p : engine;
   }
   // The last line the engine logged that starts with `prefix`.
   std::string Last(const std::string& prefix) const {
-    std::ifstream in(dir_ / "log.txt");
+    std::ifstream in("log.txt");  // the scratch folder is the current one
     std::string line, found;
     while (std::getline(in, line)) {
       size_t cut = line.find(":  ");
@@ -62,7 +53,7 @@ class LogCapture {
   }
 
  private:
-  fs::path old_, dir_;
+  std::string old_, dir_;
 };
 
 bool ParseInt(const std::string& s, int* v) {
@@ -204,109 +195,153 @@ int RenderPage(const std::vector<std::string>& a, std::ostream&, std::ostream& e
   return 0;
 }
 
+// Reads and imports a picture; empty error on success.
+std::string MakePage(const std::string& picturePath, int threshold, GreyPicture* picture,
+                     LineArtPage* page) {
+  std::string e = ReadGreyPicture(picturePath, picture);
+  if (!e.empty()) return e;
+  *page = ImportLineArt(*picture, threshold);
+  return "";
+}
+
+void ReportAreas(const LineArtPage& page, std::ostream& out, std::ostream& warn) {
+  out << page.areas << (page.areas == 1 ? " area" : " areas") << " to colour\n";
+  if (page.areas < kFewestAreas)
+    warn << "warning: only " << page.areas << (page.areas == 1 ? " area" : " areas")
+         << " to colour; this looks like a photo, or its lines are too faint or not closed. "
+            "Black line art on white works best.\n";
+}
+
+// Keeps the file at `path`, if there is one, as path.bak, before it is
+// replaced; empty error on success.
+std::string KeepOld(const std::string& path, bool* kept) {
+  *kept = false;
+  if (!IsFile(path)) return "";
+  std::vector<uint8_t> old;
+  std::string e = ReadBytes(path, &old);
+  if (e.empty()) e = ReplaceFileBytes(path + ".bak", old);
+  *kept = e.empty();
+  return e;
+}
+
 int Import(const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
-  int threshold = 128;
+  int threshold = 0;
   size_t at = 1;
   if (a.size() == 5 && a[1] == "--threshold") {
     if (!ParseInt(a[2], &threshold) || threshold < 1 || threshold > 255) return err << kUsage, 1;
     at = 3;
   }
   if (a.size() != at + 2) return err << kUsage, 1;
-  Picture picture;
-  std::string e = ReadPicture(a[at], &picture);
+  GreyPicture picture;
+  LineArtPage page;
+  bool kept = false;
+  std::string e = MakePage(a[at], threshold, &picture, &page);
+  if (e.empty()) e = KeepOld(a[at + 1], &kept);
+  if (e.empty()) e = ReplaceFileBytes(a[at + 1], page.file);
   if (!e.empty()) return err << "tintalo-pages: " << e << "\n", 1;
-  std::vector<uint8_t> file = ImportLineArt(picture, threshold);
-  const std::string tmp = a[at + 1] + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    if (!f.flush()) {
-      std::remove(tmp.c_str());
-      return err << "tintalo-pages: cannot write " << a[at + 1] << "\n", 1;
-    }
-  }
-  if (std::rename(tmp.c_str(), a[at + 1].c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return err << "tintalo-pages: cannot write " << a[at + 1] << "\n", 1;
-  }
   out << "imported " << picture.width << " x " << picture.height << " into a " << kPageW << " x "
-      << kPageH << " page\n";
+      << kPageH << " page: ";
+  ReportAreas(page, out, err);
+  if (kept) out << "the old " << a[at + 1] << " is kept as " << a[at + 1] << ".bak\n";
   return 0;
 }
 
-// Luminance of a pixel laid over white.
-int Luminance(uint32_t argb) {
-  const int a = argb >> 24;
-  auto over = [a](int c) { return (c * a + 255 * (255 - a)) / 255; };
-  const int r = over((argb >> 16) & 0xFF), g = over((argb >> 8) & 0xFF), b = over(argb & 0xFF);
-  return (299 * r + 587 * g + 114 * b) / 1000;
+// The page file's own name, without the folder the program reads it from.
+std::string PageFileName(int page) {
+  std::string path = PageFileNames[page];
+  return path.substr(path.find_last_of("\\/") + 1);
+}
+
+const char* PageTitle(int page) { return PageTitleNames[PageTitleRows[page]]; }
+
+// A picture dropped on the program in Explorer: the one argument is its
+// path. Everything goes to one console window, which stays open until Enter.
+int Drop(const std::string& picturePath, std::istream& in, std::ostream& out,
+         const std::string& programFolder) {
+  auto finish = [&](int status) {
+    out << "\nPress Enter to close this window.\n" << std::flush;
+    std::string line;
+    std::getline(in, line);
+    return status;
+  };
+  out << "Tintalo 14: a colouring page of your own from " << FileNameOf(picturePath) << "\n\n";
+  GreyPicture picture;
+  LineArtPage page;
+  std::string e = MakePage(picturePath, 0, &picture, &page);
+  if (!e.empty()) {
+    out << "This picture cannot be used: " << e << ".\nNo page was changed.\n";
+    return finish(1);
+  }
+  out << "The picture is " << picture.width << " x " << picture.height << " pixels and gives ";
+  ReportAreas(page, out, out);
+
+  const std::string folder = JoinPath(programFolder, "SaveTintalo14");
+  if (!IsFolder(folder)) {
+    out << "\nThe page folder " << folder
+        << " is missing: keep tintalo-pages.exe in the Tintalo 14 folder, beside tintalo14.exe.\n"
+           "No page was changed.\n";
+    return finish(1);
+  }
+  out << "\nWhich page should it replace?\n";
+  for (int i = 0; i < kPageCount; ++i) out << "  " << i + 1 << "  " << PageTitle(i) << "\n";
+  int choice = 0;
+  for (;;) {
+    out << "Type a number from 1 to " << kPageCount
+        << " and press Enter (just Enter changes nothing): " << std::flush;
+    std::string line;
+    if (!std::getline(in, line)) break;
+    line.erase(std::remove_if(line.begin(), line.end(),
+                              [](char c) { return c == ' ' || c == '\t' || c == '\r'; }),
+               line.end());
+    if (line.empty()) break;
+    if (ParseInt(line, &choice) && choice >= 1 && choice <= kPageCount) break;
+    choice = 0;
+    out << "\"" << line << "\" is not a page number.\n";
+  }
+  if (!choice) {
+    out << "\nNo page was changed.\n";
+    return finish(1);
+  }
+  const int index = choice - 1;
+  const std::string pagePath = JoinPath(folder, PageFileName(index));
+  const std::string backup = pagePath + ".bak";
+  bool keptOld = false;
+  e = KeepOld(pagePath, &keptOld);
+  if (!e.empty()) {
+    out << "\nThe old page cannot be kept (" << e << "), so it was not replaced.\n";
+    return finish(1);
+  }
+  e = ReplaceFileBytes(pagePath, page.file);
+  if (!e.empty()) {
+    out << "\nThe page cannot be replaced: " << e
+        << " (is it marked read-only, or is Tintalo 14 still running?).\nThe old page is as it "
+           "was.\n";
+    return finish(1);
+  }
+  out << "\nPage " << choice << " (" << PageTitle(index) << ") is now your picture: " << pagePath
+      << "\n";
+  if (keptOld) out << "The old page is kept as " << backup << "\n";
+  out << "The title plate still says " << PageTitle(index) << ".\n";
+  return finish(0);
 }
 
 }  // namespace
 
-std::vector<uint8_t> ImportLineArt(const Picture& pic, int threshold) {
-  const int W = kPageW, H = kPageH, stride = OneBitBytesPerLine(W);
-  std::vector<uint8_t> f(62 + static_cast<size_t>(stride) * H, 0);
-  auto put16 = [&](size_t at, uint32_t v) {
-    f[at] = v & 0xFF;
-    f[at + 1] = (v >> 8) & 0xFF;
-  };
-  auto put32 = [&](size_t at, uint32_t v) {
-    put16(at, v & 0xFFFF);
-    put16(at + 2, v >> 16);
-  };
-  f[0] = BFTYPE & 0xFF;
-  f[1] = BFTYPE >> 8;
-  put32(2, static_cast<uint32_t>(f.size()));
-  put32(10, 62);
-  put32(14, 40);
-  put32(18, W);
-  put32(22, H);
-  put16(26, 1);
-  put16(28, 1);
-  put32(34, static_cast<uint32_t>(stride * H));
-  put32(38, 2835);  // 72 dots per inch
-  put32(42, 2835);
-  put32(58, 0x00FFFFFF);  // entry 1: white, the empty area
-
-  // Fit, keeping the proportions, and centre.
-  const double scale =
-      pic.width > 0 && pic.height > 0
-          ? std::min(static_cast<double>(W) / pic.width, static_cast<double>(H) / pic.height)
-          : 0;
-  const int fw = std::max(1, std::min(W, static_cast<int>(std::lround(pic.width * scale))));
-  const int fh = std::max(1, std::min(H, static_cast<int>(std::lround(pic.height * scale))));
-  const int left = (W - fw) / 2, top = (H - fh) / 2;
-  for (int y = 0; y < H; ++y) {
-    uint8_t* row = f.data() + 62 + static_cast<size_t>(H - 1 - y) * stride;
-    for (int x = 0; x < W; ++x) {
-      bool ink = false;
-      if (scale > 0 && x >= left && x < left + fw && y >= top && y < top + fh) {
-        // Every source pixel under this page pixel; one dark one is enough,
-        // so thin lines survive shrinking and closed areas stay closed.
-        int sx0 = static_cast<int>((x - left) / scale), sy0 = static_cast<int>((y - top) / scale);
-        int sx1 = std::max(sx0 + 1, static_cast<int>((x - left + 1) / scale));
-        int sy1 = std::max(sy0 + 1, static_cast<int>((y - top + 1) / scale));
-        sx1 = std::min(sx1, pic.width);
-        sy1 = std::min(sy1, pic.height);
-        for (int sy = std::min(sy0, pic.height - 1); sy < sy1 && !ink; ++sy)
-          for (int sx = std::min(sx0, pic.width - 1); sx < sx1 && !ink; ++sx)
-            ink = Luminance(pic.argb[static_cast<size_t>(sy) * pic.width + sx]) < threshold;
-      }
-      if (!ink) row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
-    }
-  }
-  return f;
-}
-
-int RunPagesTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunPagesTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                 std::ostream& err, const std::string& programFolder) {
   if (args.empty()) return err << kUsage, 1;
   const std::string& c = args[0];
-  if (c == "info") return Info(args, out, err);
-  if (c == "fill") return Fill(args, out, err);
-  if (c == "clear") return Clear(args, out, err);
-  if (c == "render") return RenderPage(args, out, err);
-  if (c == "import") return Import(args, out, err);
+  try {
+    if (c == "info") return Info(args, out, err);
+    if (c == "fill") return Fill(args, out, err);
+    if (c == "clear") return Clear(args, out, err);
+    if (c == "render") return RenderPage(args, out, err);
+    if (c == "import") return Import(args, out, err);
+    if (args.size() == 1 && !c.empty() && c[0] != '-') return Drop(c, in, out, programFolder);
+  } catch (const std::bad_alloc&) {
+    err << "tintalo-pages: not enough memory for this\n";
+    return 1;
+  }
   err << kUsage;
   return 1;
 }

@@ -528,9 +528,11 @@ void ProgramTest::SetUp() {
   ASSERT_TRUE(FileExists(CrossBinDir() + "/tintalo14-test.exe"))
       << "no test build in " << CrossBinDir();
   ASSERT_FALSE(WinePrefix().empty()) << "no Wine prefix";
+  ASSERT_FALSE(Prefix().empty()) << "no Wine prefix of the test's own";
   // A test killed by its timeout may have left Wine processes behind; a
   // program still running there would make this test's start a second one.
   KillWine();
+  if (Prefix() != WinePrefix()) KillWineIn(Prefix());
   ASSERT_TRUE(m_x.Start(ScreenWidth(), ScreenHeight())) << "cannot start Xvfb";
   m_root = MakeTempDir("tintalo-e2e-");
   ASSERT_FALSE(m_root.empty());
@@ -555,6 +557,7 @@ void ProgramTest::TearDown() {
               << "\n";
   }
   KillWine();
+  if (Prefix() != WinePrefix()) KillWineIn(Prefix());
   m_program.Kill();
   m_others.clear();
   m_x.Stop();
@@ -605,6 +608,7 @@ void ProgramTest::TimeOut(double limit) {
   std::cout << "e2e: screenshot, log.txt and Wine's output of the failed test are in "
             << m_failureDir << std::endl;
   KillWine();
+  if (Prefix() != WinePrefix()) KillWineIn(Prefix());
   m_program.Signal();
   for (const auto& other : m_others) other->Signal();
   m_x.Signal();
@@ -614,7 +618,7 @@ void ProgramTest::TimeOut(double limit) {
 }
 
 bool ProgramTest::StartProgram(const std::string& exe) {
-  return m_program.Start({"wine", exe}, m_work, WineEnv(m_x.name()), m_root + "/wine-stdout.txt",
+  return m_program.Start({"wine", exe}, m_work, ProgramEnv(), m_root + "/wine-stdout.txt",
                          m_root + "/wine-stderr.txt");
 }
 
@@ -622,7 +626,7 @@ Process& ProgramTest::StartAnother(const std::string& exe) {
   m_others.push_back(std::make_unique<Process>());
   Process& p = *m_others.back();
   std::string tag = std::to_string(m_others.size());
-  p.Start({"wine", exe}, m_work, WineEnv(m_x.name()), m_root + "/wine-stdout-" + tag + ".txt",
+  p.Start({"wine", exe}, m_work, ProgramEnv(), m_root + "/wine-stdout-" + tag + ".txt",
           m_root + "/wine-stderr-" + tag + ".txt");
   return p;
 }
@@ -883,7 +887,7 @@ ProbeResult ProgramTest::Probe(const std::vector<std::string>& args, Seconds tim
   std::vector<std::string> argv = {"wine", CrossBinDir() + "/t14probe.exe"};
   argv.insert(argv.end(), args.begin(), args.end());
   Process p;
-  if (!p.Start(argv, m_work, WineEnv(m_x.name()), out, m_root + "/probe-stderr.txt")) return result;
+  if (!p.Start(argv, m_work, ProgramEnv(), out, m_root + "/probe-stderr.txt")) return result;
   std::optional<int> code = p.Wait(timeout);
   result.exit_code = code ? *code : -1;
   result.out = ReadFile(out);

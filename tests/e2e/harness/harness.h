@@ -205,6 +205,12 @@ class ProgramTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  // The Wine prefix and environment of the program and the probe: the run's
+  // shared prefix unless a test brings its own (which SetUp and TearDown
+  // then also clear of Wine processes).
+  virtual std::string Prefix() const { return WinePrefix(); }
+  virtual std::vector<std::string> ProgramEnv() const { return WineEnvFor(Prefix(), m_x.name()); }
+
   // The working folder (a fresh copy of build/dist plus the test build of
   // the program) and paths inside it.
   const std::string& WorkDir() const { return m_work; }

@@ -7,8 +7,8 @@
 #include <iostream>
 
 #include "harness.h"
-#include "page_screen.h"
 #include "page/load_pages.h"
+#include "page_screen.h"
 #include "shell/app_ids.h"
 
 namespace {
@@ -43,8 +43,12 @@ class PageEngineTest : public e2e::ProgramTest {
   // Presses a key (while the colouring screen takes input) and waits for
   // `logged`.
   bool PressUntilLogged(const std::string& key, const std::string& logged) {
+    return PressUntilLoggedAgain(key, logged, 1);
+  }
+  // The same, until `logged` is in the log `times` times.
+  bool PressUntilLoggedAgain(const std::string& key, const std::string& logged, size_t times) {
     Key(key);
-    return WaitForLog(logged, Seconds(30));
+    return e2e::WaitUntil([&] { return e2e::Occurrences(Log(), logged) >= times; }, Seconds(30));
   }
 
   // Clicks the seed and waits for the whole area to show the colour and the
@@ -143,6 +147,86 @@ TEST_F(PageEngineTest, ReadOnlyPageFileIsLeftAsItWas) {
       std::string::npos)
       << Log();
   EXPECT_EQ(e2e::ReadFile(WorkPath(kFirstPage)), before);
+  EXPECT_FALSE(e2e::FileExists(WorkPath(kFirstPage) + ".tmp"));
+}
+
+// A leftover temporary file of the page, marked read-only (a save cut short,
+// or a copy of the folder), blocks no save: the colouring reaches the page
+// file, the leftover is gone, and the page file does not take over its mark,
+// so the next save of the page (after a clearing) goes through too.
+TEST_F(PageEngineTest, LeftoverReadOnlyTempFileBlocksNoSave) {
+  LoadPages first, filled, cleared;
+  ASSERT_TRUE(LoadExpected(first));
+  ASSERT_TRUE(LoadExpected(filled));
+  ASSERT_TRUE(LoadExpected(cleared));
+  HeadlessAnimationHost host;
+  filled.FillAt(host, kSeedX, kSeedY, kColour);
+  cleared.FillAt(host, kSeedX, kSeedY, kColour);
+  cleared.ClearPage(host);
+  const std::string leftover = WorkPath(kFirstPage) + ".tmp";
+  ASSERT_TRUE(e2e::WriteFile(leftover, std::string(1000, 'x')));
+  ASSERT_EQ(chmod(leftover.c_str(), 0444), 0);
+
+  StartToColouring(first);
+  if (HasFatalFailure()) return;
+  FillOnScreen(filled);
+  ASSERT_TRUE(PressUntilLogged("Next", kSecondPageLoad)) << Log();
+  EXPECT_TRUE(SameImage(e2e::ReadFile(WorkPath(kFirstPage)), filled)) << Log();
+  EXPECT_FALSE(e2e::FileExists(leftover));
+  struct stat st = {};
+  ASSERT_EQ(stat(WorkPath(kFirstPage).c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & S_IWUSR, 0u) << "the page file is read-only now";
+
+  Key("Prior");
+  ASSERT_TRUE(Shows(filled, Seconds(20)));
+  const size_t opens = InputOpens();
+  Key("c");
+  ASSERT_TRUE(Shows(cleared, Seconds(60))) << Mismatches(cleared) << " pixels differ";
+  ASSERT_TRUE(WaitForInputOpen(opens)) << Log();
+  ASSERT_TRUE(PressUntilLoggedAgain("Next", kSecondPageLoad, 2)) << Log();
+  const std::string saved = e2e::ReadFile(WorkPath(kFirstPage));
+  EXPECT_TRUE(SameImage(saved, cleared)) << "the second save did not go through\n" << Log();
+  EXPECT_EQ(saved[6], 1) << "the cleared flag";
+}
+
+// Another program (a virus scanner, an indexer) holds the page file open
+// without delete sharing when the page is left: the save waits for it and the
+// colouring is kept. The holder lets go a few hundred milliseconds after the
+// program has logged that it found the file in use.
+TEST_F(PageEngineTest, PageFileHeldByAnotherProgramIsSavedWhenLetGo) {
+  LoadPages first, filled;
+  ASSERT_TRUE(LoadExpected(first));
+  ASSERT_TRUE(LoadExpected(filled));
+  HeadlessAnimationHost host;
+  filled.FillAt(host, kSeedX, kSeedY, kColour);
+
+  StartToColouring(first);
+  if (HasFatalFailure()) return;
+  FillOnScreen(filled);
+  // Started well before the key, and waited for, so that nothing is started
+  // between the key and what it does.
+  const std::string held = ".\\SaveTintalo14\\p0003.t14";
+  const std::string inUse = "LoadPages::SaveBMP : " + held + " is in use, trying again";
+  const std::string holderOut = WorkPath("holder.txt");
+  e2e::Process holder;
+  ASSERT_TRUE(holder.Start(
+      {"wine", e2e::CrossBinDir() + "/t14probe.exe", "hold", held, "300", "log.txt", inUse},
+      WorkDir(), e2e::WineEnv(x().name()), holderOut, ""));
+  ASSERT_TRUE(e2e::WaitUntil(
+      [&] { return e2e::ReadFile(holderOut).find("held") != std::string::npos; }, Seconds(30)))
+      << "the holder never held the page file: " << e2e::ReadFile(holderOut);
+  // The click lands on the area just filled, which has the colour already:
+  // it fills nothing and brings the focus back to the page.
+  Click(kPageLeft + kSeedX, kPageTop + kSeedY);
+
+  ASSERT_TRUE(PressUntilLogged("Next", kSecondPageLoad)) << Log();
+  std::optional<int> holderCode = holder.Wait(Seconds(60));
+  ASSERT_TRUE(holderCode) << "the holder did not end";
+  EXPECT_EQ(*holderCode, 0);
+  EXPECT_NE(e2e::ReadFile(holderOut).find("seen=1"), std::string::npos)
+      << "the save did not find the page file in use\n"
+      << Log();
+  EXPECT_TRUE(SameImage(e2e::ReadFile(WorkPath(kFirstPage)), filled)) << "the colouring was lost";
   EXPECT_FALSE(e2e::FileExists(WorkPath(kFirstPage) + ".tmp"));
 }
 

@@ -14,6 +14,12 @@
 //   children           the main window's children: class, id, x y width height, text
 //   foreground MS      a window of its own takes the foreground for MS milliseconds,
 //                      then closes; prints foreground=0|1 for the main window meanwhile
+//   hold FILE MS [WATCH TEXT]  opens FILE as a virus scanner does (reading, no
+//                      delete sharing), prints "held", keeps it open for MS
+//                      milliseconds (counted from when the file WATCH holds TEXT, if
+//                      given; at most 20 s waiting for that), closes it and prints
+//                      seen=0|1
+//   dpi                the screen's logical pixels per inch: logpixels=N
 #include <windows.h>
 
 #include <cstdio>
@@ -63,11 +69,54 @@ BOOL CALLBACK PrintChild(HWND window, LPARAM) {
   return TRUE;
 }
 
+// Whether the file `path` holds `text` now.
+bool FileHolds(const char* path, const char* text) {
+  HANDLE file =
+      CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  static char bytes[1 << 20];
+  DWORD read = 0;
+  const bool ok = ReadFile(file, bytes, sizeof bytes - 1, &read, nullptr) != 0;
+  CloseHandle(file);
+  if (!ok) return false;
+  bytes[read] = '\0';
+  return std::strstr(bytes, text) != nullptr;
+}
+
+// Needs no window of the program: it holds a file.
+int Hold(const char* file, DWORD millis, const char* watch, const char* text) {
+  HANDLE held = CreateFileA(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (held == INVALID_HANDLE_VALUE) {
+    std::printf("cannot open %s: %lu\n", file, static_cast<unsigned long>(GetLastError()));
+    return 1;
+  }
+  std::printf("held\n");
+  std::fflush(stdout);
+  bool seen = false;
+  if (watch) {
+    const DWORD giveUp = GetTickCount() + 20000;
+    while (!(seen = FileHolds(watch, text)) && static_cast<LONG>(GetTickCount() - giveUp) < 0)
+      Sleep(2);
+  }
+  Sleep(millis);
+  CloseHandle(held);
+  std::printf("seen=%d\n", seen ? 1 : 0);
+  std::fflush(stdout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   const char* cmd = argv[1];
+  if (std::strcmp(cmd, "hold") == 0) {
+    if (argc != 4 && argc != 6) return 2;
+    return Hold(argv[2], std::strtoul(argv[3], nullptr, 0), argc == 6 ? argv[4] : nullptr,
+                argc == 6 ? argv[5] : nullptr);
+  }
   if (std::strcmp(cmd, "msgbox") == 0) {
     if (argc < 3) return 2;
     BoxSearch search = {argv[2], nullptr};
@@ -76,6 +125,12 @@ int main(int argc, char** argv) {
     char text[1024] = {};
     GetDlgItemTextA(search.found, 0xFFFF, text, sizeof text);
     std::printf("%s\n", text);
+    return 0;
+  }
+  if (std::strcmp(cmd, "dpi") == 0) {
+    HDC screen = GetDC(nullptr);
+    std::printf("logpixels=%d\n", GetDeviceCaps(screen, LOGPIXELSX));
+    ReleaseDC(nullptr, screen);
     return 0;
   }
   HWND main = MainWindow();
@@ -92,8 +147,8 @@ int main(int argc, char** argv) {
     GetWindowRect(main, &r);
     std::printf("found=1 iconic=%d enabled=%d visible=%d foreground=%d rect=%ld,%ld,%ld,%ld\n",
                 IsIconic(main) ? 1 : 0, IsWindowEnabled(main) ? 1 : 0,
-                IsWindowVisible(main) ? 1 : 0, GetForegroundWindow() == main ? 1 : 0, r.left,
-                r.top, r.right - r.left, r.bottom - r.top);
+                IsWindowVisible(main) ? 1 : 0, GetForegroundWindow() == main ? 1 : 0, r.left, r.top,
+                r.right - r.left, r.bottom - r.top);
   } else if (std::strcmp(cmd, "minimize") == 0) {
     ShowWindow(main, SW_MINIMIZE);
   } else if (std::strcmp(cmd, "restore") == 0) {
@@ -120,8 +175,8 @@ int main(int argc, char** argv) {
     SendMessageTimeoutA(main, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 10000, &result);
     SendMessageTimeoutA(main, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 10000, &result);
   } else if (std::strcmp(cmd, "foreground") == 0 && argc >= 3) {
-    HWND own = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "t14probe", WS_POPUP | WS_VISIBLE, 0, 0,
-                               64, 64, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND own = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "t14probe", WS_POPUP | WS_VISIBLE, 0, 0, 64,
+                               64, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     SetForegroundWindow(own);
     DWORD until = GetTickCount() + std::strtoul(argv[2], nullptr, 0);
     MSG msg;

@@ -675,6 +675,45 @@ TEST_F(ScreensTest, AboutBoxOpensCentredAndEscGivesTheFocusBack) {
   EXPECT_TRUE(WaitUntil([&] { return !MappedWindowAt(kAboutRect); }, Seconds(20)));
 }
 
+// Over a coloured page the about box is its face to the very corners: the
+// corners outside its rounded edge have the edge's colour, not the grey of an
+// empty page, which would show as four pale squares.
+TEST_F(ScreensTest, AboutBoxOverAColouredPageHasNoPaleCorners) {
+  StartColouring();
+  const int right = kAboutRect.x + kAboutRect.width - 1;
+  const int bottom = kAboutRect.y + kAboutRect.height - 1;
+  const int corners[4][2] = {
+      {kAboutRect.x, kAboutRect.y}, {right, kAboutRect.y}, {kAboutRect.x, bottom}, {right, bottom}};
+  // The page under the corners is coloured first.
+  PageMap page = m_first;
+  for (const auto& c : corners) {
+    const int a = page.AreaAt(c[0] - kPageLeft, c[1] - kPageTop);
+    if (a >= 0 && page.ValueAt(c[0] - kPageLeft, c[1] - kPageTop) == kEmptyValue)
+      page = FillArea(page, a, 29);
+  }
+  const Rect ok = AboutOk();
+  Key("i");
+  ASSERT_TRUE(WaitUntil(
+      [&] { return Mismatches(Grab(), Asset("AboutTextFrame"), 0, 0, kAboutRect, ok) == 0; },
+      Seconds(20)))
+      << "the about box does not show its face";
+  const e2e::Image shot = Grab();
+  // The outer line of the face's edge, half way down its left side.
+  const Rgb8 edge = shot.At(kAboutRect.x + 2, kAboutRect.y + kAboutRect.height / 2);
+  const Rgb8 grey = Colour(kEmptyValue);
+  for (const auto& c : corners) {
+    EXPECT_EQ(shot.At(c[0], c[1]), edge) << "corner " << c[0] << "," << c[1];
+    int pale = 0;
+    for (int dy = 0; dy < 8; ++dy)
+      for (int dx = 0; dx < 8; ++dx) {
+        const int x = c[0] == kAboutRect.x ? c[0] + dx : c[0] - dx;
+        const int y = c[1] == kAboutRect.y ? c[1] + dy : c[1] - dy;
+        if (shot.At(x, y) == grey) ++pale;
+      }
+    EXPECT_EQ(pale, 0) << "pale pixels at the corner " << c[0] << "," << c[1];
+  }
+}
+
 // --- The cursor -------------------------------------------------------------
 
 using screens::CursorImage;

@@ -58,7 +58,7 @@ bool Write(FILE* file, const void* data, size_t size) {
   return std::fwrite(data, 1, size, file) == size;
 }
 bool Finish(FILE* file) { return std::fclose(file) == 0; }
-bool Replace(const char*, const char* to) {
+ReplaceResult Replace(const char*, const char* to) {
   Check(std::strcmp(to, kSavedPath) == 0, "a save replaced a file it was not asked to write");
   std::free(g_disk.saved);
   g_disk.saved = g_disk.writing;
@@ -66,13 +66,14 @@ bool Replace(const char*, const char* to) {
   g_disk.writing = nullptr;
   g_disk.writingSize = 0;
   g_disk.savedComplete = true;
-  return true;
+  return ReplaceResult::kReplaced;
 }
 bool IsReadOnly(const char*) { return false; }
 void Discard(const char*) {}
+void Pause(unsigned) {}
 
-const PageStorage kMemoryStorage = {OpenRead, HandleOf, OpenWrite,  Write,
-                                    Finish,   Replace,  IsReadOnly, Discard};
+const PageStorage kMemoryStorage = {OpenRead, HandleOf,   OpenWrite, Write, Finish,
+                                    Replace,  IsReadOnly, Discard,   Pause};
 
 // A window that never waits: the clock moves on at every look, no message
 // is ever queued except that a page is loaded again half way through a run,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -104,7 +105,7 @@ TEST(MidiLoader, RefusesDamagedFilesWithTheirMessage) {
          Append(&b, kGoodTrack);
          return b;
        }(),
-       "Error encountered when allocating memory for this file."},
+       "Error encountered when reading track chunk."},
       {"fewer chunks than announced", Cut(good, good.size() - kGoodTrack.size() - 8),
        "Error encountered when reading track chunk."},
       {"short chunk header", Cut(good, good.size() - kGoodTrack.size() - 2),
@@ -123,6 +124,54 @@ TEST(MidiLoader, RefusesDamagedFilesWithTheirMessage) {
        InFile("Track 1 Offset 0: Delta-time problem.")},
   };
   for (const Case& c : cases) EXPECT_EQ(Load(c.file), c.message) << c.name;
+}
+
+// Bytes in memory that remember the largest read the loader asked for.
+class RecordingSource : public MidiSource {
+ public:
+  explicit RecordingSource(const Bytes& bytes) : bytes_(bytes) {}
+  long Read(void* buffer, long n) override {
+    if (n > largest) largest = n;
+    long got = std::min<long>(n, static_cast<long>(bytes_.size() - pos_));
+    std::copy_n(bytes_.begin() + static_cast<long>(pos_), got, static_cast<uint8_t*>(buffer));
+    pos_ += static_cast<size_t>(got);
+    return got;
+  }
+  bool Skip(long n) override {
+    pos_ = std::min(bytes_.size(), pos_ + static_cast<size_t>(n));
+    return true;
+  }
+  long Left() override { return static_cast<long>(bytes_.size() - pos_); }
+  long largest = 0;
+
+ private:
+  const Bytes& bytes_;
+  size_t pos_ = 0;
+};
+
+TEST(MidiLoader, ATrackLongerThanTheFileIsRefusedBeforeItIsReadOrAllocated) {
+  char dir[] = "/tmp/tintalo-midi-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/song.mid";
+  // The first track is whole; the second declares more than the file holds.
+  const Bytes head = Smf(1, 96, {kGoodTrack}) + Bytes{'M', 'T', 'r', 'k'};
+  for (uint32_t declared :
+       {uint32_t(kGoodTrack.size() + 1), 0x40000000u, 0x7FFFFFF0u, 0xFFFFFFFFu}) {
+    Bytes file = head + Be32(declared) + kGoodTrack;
+    file[11] = 2;  // two tracks announced
+    RecordingSource source(file);
+    MidiSong song = {};
+    EXPECT_STREQ(LoadMidiSource(source, &song), "Error encountered when reading track chunk.")
+        << declared;
+    EXPECT_EQ(song.tracks, nullptr);
+    EXPECT_LE(source.largest, static_cast<long>(file.size())) << declared;
+    ASSERT_TRUE(WriteFile(path, file));
+    EXPECT_STREQ(LoadMidiFile(path.c_str(), &song), "Error encountered when reading track chunk.")
+        << declared;
+    EXPECT_EQ(song.tracks, nullptr);
+  }
+  std::remove(path.c_str());
+  rmdir(dir);
 }
 
 TEST(MidiLoader, ScanMessagesNameTrackAndOffset) {

@@ -163,6 +163,34 @@ TEST_F(Sequencer, RestartsInTheSameStepWithTheDefaultTempo) {
             (std::vector<std::pair<uint64_t, uint32_t>>{{now + 1, Msg(0x90, 60, 1)}}));
 }
 
+TEST_F(Sequencer, TheRestartSilencesTheOpenOutputBetweenThePasses) {
+  // The note is still sounding when the song ends.
+  Bytes track = Track({{0, {0x90, 60, 1}}, {10, kEndOfTrack}});
+  player.Open(nullptr);
+  const MidiOut out = player.Output();
+  ASSERT_NE(out, 0u);
+  PlaySong(Smf(0, kTickPerMs, {track}));
+  const uint32_t first = sim.LiveTimer();
+  size_t before = 0;
+  while (sim.LiveTimer() == first) {
+    before = sim.calls.size();
+    ASSERT_TRUE(sim.Tick());
+  }
+  std::vector<Sim::Call> restart(sim.calls.begin() + static_cast<long>(before), sim.calls.end());
+  ASSERT_EQ(restart.size(), 6u);
+  const Sim::Kind kinds[] = {Sim::kKill,  Sim::kEndPeriod,   Sim::kReset,
+                             Sim::kSleep, Sim::kBeginPeriod, Sim::kStart};
+  for (size_t i = 0; i < restart.size(); ++i) EXPECT_EQ(restart[i].kind, kinds[i]) << i;
+  EXPECT_EQ(restart[0].value, first) << "the tick kills its own timer";
+  EXPECT_EQ(restart[2].out, out) << "every note of the open output goes off";
+  EXPECT_EQ(restart[3].value, 10u);
+  // The next pass starts with the song's first note, after the reset.
+  sim.Tick();
+  ASSERT_EQ(sim.calls.back().kind, Sim::kShortMsg);
+  EXPECT_EQ(sim.calls.back().value, Msg(0x90, 60, 1));
+  EXPECT_EQ(sim.calls.back().out, out);
+}
+
 TEST_F(Sequencer, ShortSetTempoAndStatuslessDataChangeNothing) {
   Bytes track =
       Track({{0, {0x3C, 0x40}},                    // data before any status byte: nothing to send

@@ -123,4 +123,31 @@ TEST_F(Activation, APathThatDoesNotFitIsNotPlayed) {
   EXPECT_STREQ(exact.GetPath(), "");
 }
 
+TEST(MusicPath, TheRuleCountsCharactersAsWindowsDoesNotBytes) {
+  // 245 units of directory, a backslash and 13 of name leave one for the end.
+  struct Case {
+    const char* name;
+    std::string unit;  // one character
+    int unitsEach;     // how many UTF-16 units it takes
+  };
+  const Case cases[] = {
+      {"ASCII", "d", 1},
+      {"Cyrillic, two bytes", "\xD0\xB4", 1},
+      {"Euro sign, three bytes", "\xE2\x82\xAC", 1},
+      {"beyond the first plane, four bytes", "\xF0\x9F\x8E\xA8", 2},
+  };
+  for (const Case& c : cases) {
+    std::string fits;
+    for (int units = 0; units + c.unitsEach <= 245; units += c.unitsEach) fits += c.unit;
+    if (c.unitsEach == 2) fits += "d";  // 244 + 1
+    CMusicFile file;
+    file.SetName("tintalo14.mid", fits.c_str());
+    EXPECT_EQ(std::string(file.GetPath()), fits + "\\tintalo14.mid") << c.name;
+    EXPECT_EQ(Utf16Units(file.GetPath()), 259u) << c.name;
+    file.SetName("tintalo14.mid", (fits + c.unit).c_str());
+    EXPECT_STREQ(file.GetPath(), "") << c.name;
+  }
+  EXPECT_EQ(Utf16Units("\xC5\x81ukasz-\xCE\xA9mega-\xD0\xB4\xD0\xB5\xD1\x82\xD0\xB8"), 17u);
+}
+
 }  // namespace

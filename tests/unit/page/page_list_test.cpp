@@ -84,7 +84,7 @@ PageStorage FailingStorage() {
   };
   s.finish = [](FILE* f) { return PagePlatformStorage().finish(f) && !g_failFinish; };
   s.replace = [](const char* from, const char* to) {
-    return !g_failReplace && PagePlatformStorage().replace(from, to);
+    return g_failReplace ? ReplaceResult::kFailed : PagePlatformStorage().replace(from, to);
   };
   return s;
 }
@@ -121,6 +121,86 @@ TEST_F(ListTest, FailedSaveLeavesTheOldPageFileIntact) {
   g_failFinish = g_failReplace = false;
   EXPECT_EQ(page.SaveBMP("p.t14"), 1);
   EXPECT_EQ(ReadBytes("p.t14").size(), 497350u);
+}
+
+// A page file that another program holds for a moment: the replace is tried
+// again, 50 ms apart, for about a second; a plain failure is not retried.
+int g_busyTries = 0;
+int g_replaceCalls = 0;
+unsigned g_paused = 0;
+
+PageStorage BusyStorage() {
+  PageStorage s = PagePlatformStorage();
+  s.replace = [](const char* from, const char* to) {
+    ++g_replaceCalls;
+    if (g_busyTries < 0) return ReplaceResult::kFailed;
+    if (g_busyTries > 0) {
+      --g_busyTries;
+      return ReplaceResult::kBusy;
+    }
+    return PagePlatformStorage().replace(from, to);
+  };
+  s.pause = [](unsigned millis) { g_paused += millis; };
+  return s;
+}
+
+TEST_F(ListTest, PageFileHeldForAMomentIsReplacedWhenFree) {
+  WriteBytes("p.t14", BlankOneBitPage());
+  const Bytes original = ReadBytes("p.t14");
+  LoadPages page;
+  ASSERT_EQ(page.LoadCOL("p.t14"), 1);
+  Set(page, 1, 1, 5);
+  PageSetStorage(BusyStorage());
+  struct Case {
+    int busyTries;  // -1: a failure that is not about the file being held
+    int saved, replaceCalls;
+    unsigned paused;
+  } cases[] = {
+      {0, 1, 1, 0},      {1, 1, 2, 50},       {20, 1, 21, 1000},
+      {21, 0, 21, 1000}, {1000, 0, 21, 1000}, {-1, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    WriteBytes("p.t14", original);
+    g_busyTries = c.busyTries;
+    g_replaceCalls = 0;
+    g_paused = 0;
+    ClearLog();
+    EXPECT_EQ(page.SaveBMP("p.t14"), c.saved) << c.busyTries;
+    EXPECT_EQ(g_replaceCalls, c.replaceCalls) << c.busyTries;
+    EXPECT_EQ(g_paused, c.paused) << c.busyTries;
+    EXPECT_FALSE(std::filesystem::exists("p.t14.tmp")) << c.busyTries;
+    EXPECT_EQ(Logged("LoadPages::SaveBMP : p.t14 is in use, trying again"), c.busyTries > 0)
+        << c.busyTries;
+    LoadPages back;
+    ASSERT_EQ(back.LoadCOL("p.t14"), 1);
+    EXPECT_EQ(At(back, 1, 1), c.saved ? 5 : 225) << c.busyTries;
+    if (!c.saved) {
+      EXPECT_EQ(ReadBytes("p.t14"), original) << c.busyTries;
+      EXPECT_TRUE(Logged("LoadPages::SaveBMP : cannot replace p.t14, page file left as it was"));
+    }
+  }
+}
+
+// A temporary file left behind and marked read-only is taken away, so that
+// it cannot block the saves of its page. The storage refuses to write into a
+// read-only file as Windows does (root here could write anyway).
+TEST_F(ListTest, LeftoverReadOnlyTempFileDoesNotBlockTheSave) {
+  PageStorage s = PagePlatformStorage();
+  s.openWrite = [](const char* path) -> FILE* {
+    return PagePlatformStorage().isReadOnly(path) ? nullptr : PagePlatformStorage().openWrite(path);
+  };
+  PageSetStorage(s);
+  WriteBytes("p.t14", BlankOneBitPage());
+  WriteBytes("p.t14.tmp", Bytes(1000, 7));
+  ASSERT_EQ(chmod("p.t14.tmp", 0444), 0);
+  LoadPages page;
+  ASSERT_EQ(page.LoadCOL("p.t14"), 1);
+  Set(page, 1, 1, 5);
+  ASSERT_EQ(page.SaveBMP("p.t14"), 1);
+  EXPECT_FALSE(std::filesystem::exists("p.t14.tmp"));
+  LoadPages back;
+  ASSERT_EQ(back.LoadCOL("p.t14"), 1);
+  EXPECT_EQ(At(back, 1, 1), 5);
 }
 
 TEST_F(ListTest, ReadOnlyPageFileIsNotReplaced) {

@@ -118,6 +118,26 @@ TEST_F(PrintTest, ExceptionFromTheStretchingCallIsCaughtAndLogged) {
             "600 ; GDI_ERROR -1");
 }
 
+int g_stretchAnswer = 0;
+int AnsweringStretch(HDC__*, const PlaceRect&, int, int, const uint8_t*, const MYBITMAPINFO&) {
+  return g_stretchAnswer;
+}
+
+// A stretch that drew no line (0) or failed (GDI_ERROR) is a failure, not
+// "NO ERROR".
+TEST_F(PrintTest, StretchThatDrawsNothingIsLoggedAsAFailure) {
+  for (int answer : {0, -1}) {
+    SCOPED_TRACE(answer);
+    g_stretchAnswer = answer;
+    ClearLog();
+    EXPECT_EQ(page.PrintPicDibBottom(nullptr, rc, rcTop, AnsweringStretch), 0);
+    const std::string last = LogLines().back();
+    EXPECT_EQ(last, "LoadPages::PrintPicDibBottom : StretchDIBits failed: nError " +
+                        std::to_string(answer) + " (lines) == biHeight 600 ; GDI_ERROR -1");
+    for (const std::string& line : LogLines()) EXPECT_EQ(line.find("NO ERROR"), std::string::npos);
+  }
+}
+
 TEST_F(PrintTest, WithNoPageNothingIsDrawnAndTheBuffersExist) {
   LoadPages none;
   ClearLog();

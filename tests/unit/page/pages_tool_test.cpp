@@ -1,9 +1,17 @@
 // The page tool, run in-process on pages and pictures made here.
 #include "pages_tool.h"
 
+#include <stb_image_write.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <sstream>
 
+#include "line_art.h"
 #include "page_test_util.h"
+#include "pictures.h"
 
 using namespace pagetest;
 
@@ -11,12 +19,23 @@ namespace {
 
 class ToolTest : public PageTest {
  protected:
-  int Run(std::vector<std::string> args) {
+  // `answers` is what the parent types, line by line.
+  int Run(std::vector<std::string> args, const std::string& answers = "") {
     out.str("");
     err.str("");
-    return RunPagesTool(args, out, err);
+    std::istringstream in(answers);
+    return RunPagesTool(args, in, out, err, programFolder);
+  }
+  // The number the tool reports in "N areas to colour", or -1.
+  int ReportedAreas() const {
+    const std::string text = out.str();
+    size_t at = text.find(" area");
+    if (at == std::string::npos) return -1;
+    size_t from = text.find_last_of(" :", at - 1);
+    return std::stoi(text.substr(from + 1, at - from - 1));
   }
   std::ostringstream out, err;
+  std::string programFolder = ".";
 };
 
 bool BoxInk(int x, int y) {
@@ -131,36 +150,334 @@ TEST_F(ToolTest, ImportFitsLineArtIntoAPageWithWhiteMargins) {
   for (int y = 0; y < kPageH; ++y) ASSERT_EQ(At(page, 333, y), 0) << y;
   EXPECT_EQ(At(page, 332, 100), 225);
 
-  EXPECT_EQ(Run({"import", "missing.png", "x.t14"}), 1);
-  WriteBytes("junk.png", Bytes{1, 2, 3});
-  EXPECT_EQ(Run({"import", "junk.png", "x.t14"}), 1);
-  EXPECT_FALSE(std::filesystem::exists("x.t14"));
+  // A picture imported over a page keeps the old one.
+  const Bytes first = ReadBytes("art.t14");
+  EXPECT_FALSE(std::filesystem::exists("art.t14.bak"));
+  ASSERT_EQ(Run({"import", "big.png", "art.t14"}), 0) << err.str();
+  EXPECT_EQ(ReadBytes("art.t14.bak"), first);
+  EXPECT_EQ(ReadBytes("art.t14"), ReadBytes("big.t14"));
+  EXPECT_NE(out.str().find("the old art.t14 is kept as art.t14.bak"), std::string::npos);
 }
 
-TEST_F(ToolTest, DamagedBmpIsRefusedWithoutReadingOutOfBounds) {
-  Bytes good = Bmp24(20, 10, [](int x, int) { return x == 3; });
-  Picture p;
-  ASSERT_EQ(DecodeBmp(good.data(), good.size(), &p), "");
-  EXPECT_EQ(p.argb[3], 0xFF101010u);
-  struct Harm {
-    size_t at;
-    uint32_t value;
-    size_t keep;
-  } harms[] = {
-      {18, 0x7FFFFFFF, 0},      // absurd width
-      {22, 0, 0},               // no height
-      {10, 0xFFFFFFF0, 0},      // pixels beyond the end
-      {14, 0xFFFFFF00, 0},      // info header larger than the file
-      {28, 7, 0},               // odd depth
-      {30, 1, 0},               // run-length compressed
-      {0, 'B' | 'M' << 8, 60},  // cut short
+// Grey pictures made here, written through the same encoder parents' files
+// come from.
+GreyPicture Blank(int w, int h) {
+  GreyPicture p;
+  p.width = w;
+  p.height = h;
+  p.grey.assign(static_cast<size_t>(w) * h, 255);
+  return p;
+}
+
+void WriteGrey(const std::string& path, const GreyPicture& p, int jpegQuality = 0) {
+  Bytes bytes;
+  auto append = [](void* context, void* data, int size) {
+    auto* b = static_cast<Bytes*>(context);
+    b->insert(b->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
   };
-  for (const Harm& h : harms) {
-    Bytes b = good;
-    Put32(b, h.at, h.value);
-    if (h.at == 0) Put16(b, 0, h.value);
-    if (h.keep) b.resize(h.keep);
-    EXPECT_NE(DecodeBmp(b.data(), b.size(), &p), "") << h.at;
+  const int ok =
+      jpegQuality
+          ? stbi_write_jpg_to_func(append, &bytes, p.width, p.height, 1, p.grey.data(), jpegQuality)
+          : stbi_write_png_to_func(append, &bytes, p.width, p.height, 1, p.grey.data(), p.width);
+  ASSERT_TRUE(ok) << path;
+  WriteBytes(path, bytes);
+}
+
+// A frame of one-pixel lines along the picture's own edges.
+GreyPicture Framed(int w, int h) {
+  GreyPicture p = Blank(w, h);
+  for (int x = 0; x < w; ++x) p.grey[x] = p.grey[static_cast<size_t>(h - 1) * w + x] = 0;
+  for (int y = 0; y < h; ++y)
+    p.grey[static_cast<size_t>(y) * w] = p.grey[static_cast<size_t>(y) * w + w - 1] = 0;
+  return p;
+}
+
+// How many pixels of the rectangle's border are not outline on the page.
+int BorderGaps(const LoadPages& page, int x0, int y0, int x1, int y1) {
+  int gaps = 0;
+  for (int x = x0; x <= x1; ++x) gaps += (At(page, x, y0) != 0) + (At(page, x, y1) != 0);
+  for (int y = y0; y <= y1; ++y) gaps += (At(page, x0, y) != 0) + (At(page, x1, y) != 0);
+  return gaps;
+}
+
+TEST_F(ToolTest, FramedDrawingsOfAnySizeKeepEveryEdgeLine) {
+  std::vector<std::pair<int, int>> sizes = {{1234, 987},  {844, 588},   {845, 589}, {843, 587},
+                                            {1688, 1176}, {1689, 1177}, {3, 3},     {5, 2000},
+                                            {2000, 5},    {421, 293},   {9999, 17}, {4001, 2999}};
+  std::mt19937 random(14);
+  std::uniform_int_distribution<int> side(20, 1200);
+  for (int i = 0; i < 200; ++i) sizes.push_back({side(random), side(random)});
+  LoadPages page;
+  for (auto [w, h] : sizes) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    LineArtPage made = ImportLineArt(Framed(w, h));
+    WriteBytes("framed.t14", made.file);
+    ASSERT_EQ(page.LoadCOL("framed.t14"), 1);
+    // Where the frame lies: on a row that crosses it (the middle one, or for
+    // a frame flatter than that the one the middle column meets), the first
+    // and last outline; down the column of the first, the first and last.
+    auto crosses = [&](int y) {
+      for (int x = 0; x < kPageW; ++x)
+        if (At(page, x, y) == 0) return true;
+      return false;
+    };
+    int row = kPageH / 2;
+    if (!crosses(row))
+      while (row > 0 && At(page, kPageW / 2, row) != 0) --row;
+    int x0 = kPageW, y0 = kPageH, x1 = -1, y1 = -1;
+    for (int x = 0; x < kPageW; ++x)
+      if (At(page, x, row) == 0) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+      }
+    ASSERT_GE(x1, 0);
+    for (int y = 0; y < kPageH; ++y)
+      if (At(page, x0, y) == 0) {
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+    const double scale = std::min(844.0 / w, 588.0 / h);
+    EXPECT_NEAR(x1 - x0 + 1, w * scale, 1.0);
+    EXPECT_NEAR(y1 - y0 + 1, h * scale, 1.0);
+    EXPECT_EQ(BorderGaps(page, x0, y0, x1, y1), 0);
+  }
+}
+
+// Line art of known areas: a frame inset from the picture's edges, six rings
+// inside it and one ring inside the first. 9 areas: outside the frame,
+// inside it, the six rings and the inner one. Drawn with `width`-pixel lines
+// of grey `level`, anti-aliased (4 x 4 samples a pixel).
+GreyPicture Rings(int w, int h, int level, double width) {
+  GreyPicture p = Blank(w, h);
+  struct Ring {
+    double cx, cy, r;
+  };
+  const double u = h / 100.0;
+  std::vector<Ring> rings;
+  for (int row = 0; row < 2; ++row)
+    for (int col = 0; col < 3; ++col)
+      rings.push_back({w * (0.2 + 0.3 * col) + 0.37, h * (0.33 + 0.36 * row) + 0.61, 12.3 * u});
+  rings.push_back({rings[0].cx + 1.1, rings[0].cy - 0.7, 5.1 * u});
+  const double inset = 3.3 * u;
+  auto onLine = [&](double x, double y) {
+    const double half = width / 2;
+    const bool inFrame =
+        x > inset - half && x < w - inset + half && y > inset - half && y < h - inset + half;
+    const bool frame =
+        inFrame && (std::abs(x - inset) <= half || std::abs(x - (w - inset)) <= half ||
+                    std::abs(y - inset) <= half || std::abs(y - (h - inset)) <= half);
+    if (frame) return true;
+    for (const Ring& r : rings)
+      if (std::abs(std::hypot(x - r.cx, y - r.cy) - r.r) <= half) return true;
+    return false;
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      // Only pixels near a line need their samples.
+      bool near =
+          std::abs(x + 0.5 - inset) < width + 1 || std::abs(x + 0.5 - (w - inset)) < width + 1 ||
+          std::abs(y + 0.5 - inset) < width + 1 || std::abs(y + 0.5 - (h - inset)) < width + 1;
+      for (const Ring& r : rings)
+        near = near || std::abs(std::hypot(x + 0.5 - r.cx, y + 0.5 - r.cy) - r.r) < width + 1;
+      if (!near) continue;
+      int hits = 0;
+      for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx) hits += onLine(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4);
+      p.grey[static_cast<size_t>(y) * w + x] =
+          static_cast<uint8_t>(255 - (255 - level) * hits / 16);
+    }
+  return p;
+}
+
+TEST_F(ToolTest, GreyAntiAliasedAndJpegLineArtGivesClosedAreas) {
+  struct Case {
+    const char* what;
+    int w, h, level;
+    double width;
+    int jpegQuality;  // 0: PNG
+  } cases[] = {
+      {"black, one pixel", 1055, 735, 0, 1.0, 0},
+      {"mid grey", 1055, 735, 140, 1.2, 0},
+      {"light grey", 1055, 735, 190, 1.5, 0},
+      {"black JPEG", 1055, 735, 0, 1.0, 40},
+      {"grey JPEG", 1055, 735, 140, 1.5, 50},
+      {"small, enlarged, JPEG", 422, 294, 60, 1.0, 60},
+      {"large, shrunk, grey JPEG", 2110, 1470, 120, 2.0, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = c.jpegQuality ? "art.jpg" : "art.png";
+    WriteGrey(file, Rings(c.w, c.h, c.level, c.width), c.jpegQuality);
+    ASSERT_EQ(Run({"import", file, "art.t14"}), 0) << err.str();
+    EXPECT_EQ(ReportedAreas(), 9) << out.str();
+    EXPECT_EQ(err.str(), "");
+  }
+}
+
+TEST_F(ToolTest, WhiteCrumbsAreInkedAndAPictureWithoutAreasIsWarnedOf) {
+  // Page-sized, so one picture pixel is one page pixel: a black band with a
+  // hole of 7 x 7 pixels (a crumb) and one of 10 x 10 (kept).
+  GreyPicture art = Blank(kPageW, kPageH);
+  for (int y = 100; y < 200; ++y)
+    for (int x = 100; x < 400; ++x) {
+      const bool crumb = x >= 150 && x < 157 && y >= 150 && y < 157;
+      const bool kept = x >= 300 && x < 310 && y >= 150 && y < 160;
+      if (!crumb && !kept) art.grey[static_cast<size_t>(y) * kPageW + x] = 0;
+    }
+  WriteGrey("band.png", art);
+  ASSERT_EQ(Run({"import", "band.png", "band.t14"}), 0) << err.str();
+  EXPECT_EQ(ReportedAreas(), 2) << out.str();  // the paper round the band, the kept hole
+  LoadPages page;
+  ASSERT_EQ(page.LoadCOL("band.t14"), 1);
+  EXPECT_EQ(At(page, 153, 153), 0);
+  EXPECT_EQ(At(page, 305, 155), 225);
+  EXPECT_EQ(At(page, 50, 50), 225);
+  EXPECT_NE(err.str().find("warning: only 2 areas to colour"), std::string::npos) << err.str();
+
+  WriteGrey("white.jpg", Blank(640, 480), 75);
+  ASSERT_EQ(Run({"import", "white.jpg", "white.t14"}), 0) << err.str();
+  EXPECT_EQ(ReportedAreas(), 1);
+  EXPECT_NE(err.str().find("warning: only 1 area to colour"), std::string::npos) << err.str();
+}
+
+TEST_F(ToolTest, UnreadablePicturesAreRefusedAndTheOldPageIsKept) {
+  Bytes png;
+  {
+    WriteGrey("good.png", Framed(40, 30));
+    png = ReadBytes("good.png");
+  }
+  Bytes jpeg;
+  {
+    WriteGrey("good.jpg", Framed(40, 30), 80);
+    jpeg = ReadBytes("good.jpg");
+  }
+  // A PNG whose header says it is 10,001 pixels wide.
+  Bytes wide = png;
+  ASSERT_GT(wide.size(), 24u);
+  wide[16] = wide[17] = 0;  // the width, big-endian
+  wide[18] = 0x27;
+  wide[19] = 0x11;
+  // A Huffman table claiming more than 256 codes, which the decoder would
+  // write past its tables.
+  Bytes tables = jpeg;
+  const uint8_t marker[] = {0xFF, 0xC4};
+  const size_t dht = static_cast<size_t>(
+      std::search(tables.begin(), tables.end(), std::begin(marker), std::end(marker)) -
+      tables.begin());
+  ASSERT_LT(dht + 21, tables.size());
+  std::fill(tables.begin() + static_cast<long>(dht) + 5,
+            tables.begin() + static_cast<long>(dht) + 21, 0x20);
+  Bytes cutPng(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
+  Bytes cutJpeg(jpeg.begin(), jpeg.begin() + 200);
+  struct Case {
+    const char* file;
+    Bytes bytes;  // empty: not written at all
+    const char* says;
+  } cases[] = {
+      {"missing.png", {}, "cannot open missing.png"},
+      {"empty.png", Bytes{0}, "not a PNG, JPEG, BMP or GIF"},
+      {"junk.png", Bytes{1, 2, 3}, "not a PNG, JPEG, BMP or GIF"},
+      {"huge.png", wide, "10001 x 30 pixels; at most 10000"},
+      {"cut.png", cutPng, "the PNG picture"},
+      {"cut.jpg", cutJpeg, "the JPEG picture"},
+      {"tables.jpg", tables, "the JPEG picture is damaged (its code tables)"},
+      {"gif.gif", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "the GIF picture"},
+  };
+  const Bytes old = OneBitPage(BoxInk);
+  WriteBytes("page.t14", old);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    if (!c.bytes.empty()) WriteBytes(c.file, c.bytes);
+    EXPECT_EQ(Run({"import", c.file, "page.t14"}), 1);
+    EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+    EXPECT_EQ(ReadBytes("page.t14"), old);
+    EXPECT_FALSE(std::filesystem::exists("page.t14.tmp"));
+  }
+}
+
+// A release folder made here: the six pages in SaveTintalo14 beside the
+// program, and the picture somewhere else.
+class DropTest : public ToolTest {
+ protected:
+  void SetUp() override {
+    ToolTest::SetUp();
+    programFolder = (dir_ / "Tintalo 14").string();
+    std::filesystem::create_directories(programFolder + "/SaveTintalo14");
+    for (int i = 0; i < kPageCount; ++i) {
+      pages.push_back(OneBitPage([i](int x, int y) { return x == 10 + i && y > 3; }));
+      WriteBytes(PagePath(i), pages.back());
+    }
+    std::filesystem::create_directories("Zeichnungen für Ida");
+    WriteGrey(picture, Rings(422, 294, 0, 1.0));
+  }
+  std::string PagePath(int i) const {
+    std::string name = PageFileNames[i];
+    return programFolder + "/SaveTintalo14/" + name.substr(name.rfind('\\') + 1);
+  }
+  std::vector<Bytes> pages;
+  const std::string picture = "Zeichnungen für Ida/Schnecke.png";
+};
+
+TEST_F(DropTest, ADroppedPictureReplacesTheChosenPageAndKeepsTheOldOne) {
+  // A wrong answer is asked again; Enter at the end closes the window.
+  ASSERT_EQ(Run({picture}, "seven\n9\n 2\r\n\n"), 0) << out.str();
+  const std::string text = out.str();
+  EXPECT_NE(text.find("  1  Fish\n  2  House\n  3  Butterfly\n  4  Train\n  5  Rocket\n  6  Owl\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\"seven\" is not a page number"), std::string::npos);
+  EXPECT_NE(text.find("\"9\" is not a page number"), std::string::npos);
+  EXPECT_NE(text.find("9 areas to colour"), std::string::npos) << text;
+  EXPECT_NE(text.find("Page 2 (House) is now your picture"), std::string::npos) << text;
+  EXPECT_NE(text.find("p0013.t14.bak"), std::string::npos) << text;
+  EXPECT_NE(text.find("The title plate still says House."), std::string::npos) << text;
+  EXPECT_EQ(text.substr(text.size() - 34), "Press Enter to close this window.\n");
+
+  ASSERT_EQ(ReadBytes(PagePath(1) + ".bak"), pages[1]);
+  GreyPicture art;
+  ASSERT_EQ(ReadGreyPicture(picture, &art), "");
+  EXPECT_EQ(ReadBytes(PagePath(1)), ImportLineArt(art).file);
+  for (int i = 0; i < kPageCount; ++i) {
+    if (i == 1) continue;
+    EXPECT_EQ(ReadBytes(PagePath(i)), pages[i]) << i;
+    EXPECT_FALSE(std::filesystem::exists(PagePath(i) + ".bak")) << i;
+  }
+  // The new page is one the program loads.
+  LoadPages page;
+  EXPECT_EQ(page.LoadCOL(PagePath(1).c_str()), 1);
+
+  // A page that is missing is simply made.
+  std::filesystem::remove(PagePath(5));
+  ASSERT_EQ(Run({picture}, "6\n\n"), 0) << out.str();
+  EXPECT_EQ(ReadBytes(PagePath(5)), ImportLineArt(art).file);
+  EXPECT_FALSE(std::filesystem::exists(PagePath(5) + ".bak"));
+}
+
+TEST_F(DropTest, NothingChangesWithoutAnAnswerAPictureOrThePageFolder) {
+  struct Case {
+    const char* what;
+    std::string picture, answers;
+    bool removeFolder;
+    const char* says;
+  } cases[] = {
+      {"just Enter", picture, "\n", false, "No page was changed."},
+      {"window closed", picture, "", false, "No page was changed."},
+      {"not a picture", "Zeichnungen für Ida", "1\n", false, "is a folder, not a picture"},
+      {"damaged", "damaged.jpg", "1\n", false, "cannot be used"},
+      {"no page folder", picture, "1\n", true, "SaveTintalo14 is missing"},
+  };
+  WriteBytes("damaged.jpg", Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.removeFolder) std::filesystem::rename(programFolder + "/SaveTintalo14", "moved");
+    EXPECT_EQ(Run({c.picture}, c.answers), 1);
+    EXPECT_NE(out.str().find(c.says), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("Press Enter to close this window."), std::string::npos);
+    if (c.removeFolder) std::filesystem::rename("moved", programFolder + "/SaveTintalo14");
+    for (int i = 0; i < kPageCount; ++i) {
+      EXPECT_EQ(ReadBytes(PagePath(i)), pages[i]) << i;
+      EXPECT_FALSE(std::filesystem::exists(PagePath(i) + ".bak")) << i;
+    }
   }
 }
 

@@ -2,14 +2,11 @@
 #include "print/bitmap_sizing.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "diag/log.h"
+#include "log_capture.h"
 
 namespace {
 
@@ -57,43 +54,7 @@ TEST(BitmapSizing, PlacesThreeQuartersWideAndCentred) {
   }
 }
 
-// Runs each test in a fresh folder with the log on and the clock still, so
-// log.txt holds the header and then exactly the lines under test.
-class BitmapSizingLog : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char dir[] = "/tmp/print-log-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    m_dir = dir;
-    char* cwd = getcwd(nullptr, 0);
-    m_oldCwd = cwd;
-    std::free(cwd);
-    ASSERT_EQ(chdir(m_dir.c_str()), 0);
-    m_oldPlatform = LogGetPlatform();
-    LogPlatform still = m_oldPlatform;
-    still.millis = [] { return uint32_t{0}; };
-    still.calendarText = [] { return std::string("Sun Dec 20 20:00:00 2026\n"); };
-    LogSetPlatform(still);
-    ASSERT_EQ(LogStart(), 1);
-  }
-  void TearDown() override {
-    LogSetPlatform(m_oldPlatform);
-    std::remove("log.txt");
-    EXPECT_EQ(chdir(m_oldCwd.c_str()), 0);
-    rmdir(m_dir.c_str());
-  }
-  // The lines after the three header lines.
-  std::vector<std::string> Lines() {
-    std::ifstream in("log.txt");
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    if (lines.size() >= 3) lines.erase(lines.begin(), lines.begin() + 3);
-    return lines;
-  }
-
-  std::string m_dir, m_oldCwd;
-  LogPlatform m_oldPlatform{};
-};
+using BitmapSizingLog = printtest::LogCapture;
 
 // The four lines, with the figures of each case: the picture as given, the
 // printable area, and where the picture was placed.

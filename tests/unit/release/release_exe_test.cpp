@@ -247,4 +247,50 @@ TEST_P(VersionTest, CarriesTheBuildsVersionAndNames) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, VersionTest, ::testing::ValuesIn(kPrograms), ProgramName);
 
+// --- Imports ----------------------------------------------------------------
+
+// Known DLLs (the system maps them from its own folder whatever lies beside
+// the program) in every Windows from Vista to 11.
+const std::set<std::string> kKnownDlls = {
+    "advapi32.dll", "comdlg32.dll", "gdi32.dll",   "imm32.dll",   "kernel32.dll", "msvcrt.dll",
+    "ole32.dll",    "oleaut32.dll", "shell32.dll", "shlwapi.dll", "user32.dll",   "ws2_32.dll"};
+
+// The DLLs named in the import tables, as binutils' objdump reads them.
+std::vector<std::string> ImportedDlls(const std::string& exe, bool* ok) {
+  std::vector<std::string> dlls;
+  std::string command = std::string(TINTALO_OBJDUMP) + " -p '" + exe + "' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  *ok = pipe != nullptr;
+  if (!pipe) return dlls;
+  char line[4096];
+  bool sawHeader = false;
+  while (std::fgets(line, sizeof line, pipe)) {
+    std::string text = line;
+    sawHeader |= text.find("file format pei-i386") != std::string::npos;
+    size_t at = text.find("DLL Name: ");
+    if (at == std::string::npos) continue;
+    std::string name = text.substr(at + 10);
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    dlls.push_back(name);
+  }
+  *ok = pclose(pipe) == 0 && sawHeader;
+  return dlls;
+}
+
+class ImportTest : public ::testing::TestWithParam<Program> {};
+
+TEST_P(ImportTest, NamesOnlyKnownDlls) {
+  bool ok = false;
+  std::vector<std::string> dlls = ImportedDlls(Path(GetParam()), &ok);
+  ASSERT_TRUE(ok) << TINTALO_OBJDUMP << " could not read " << Path(GetParam());
+  ASSERT_FALSE(dlls.empty());
+  EXPECT_NE(std::find(dlls.begin(), dlls.end(), "kernel32.dll"), dlls.end());
+  for (const std::string& dll : dlls)
+    EXPECT_TRUE(kKnownDlls.count(dll)) << GetParam().file << " imports " << dll
+                                       << ", which Windows may load from the program's folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ImportTest, ::testing::ValuesIn(kPrograms), ProgramName);
+
 }  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// A guard against a processor fault (an access violation, a division by zero,
+// an illegal instruction...) inside a call into code the program does not
+// own, such as a printer driver. GCC for 32-bit Windows has no __try, and
+// catch (...) under its exception model sees no fault; this is the same
+// structured exception frame that __try would put on the stack.
+#include <windows.h>
+
+// Runs fn(arg). Answers 0 when it returned, or the exception code of a fault
+// that nothing inside fn handled; the call was then abandoned and the
+// termination handlers of the frames inside it have run. A fault that code
+// inside fn handles itself (a driver's own __try) stays with that code.
+// Exceptions that are not faults (C++ exceptions, breakpoints) pass through.
+DWORD RunFaultGuarded(void (*fn)(void*), void* arg);

@@ -1,0 +1,294 @@
+// What the child hears, under Wine. The program's process gets a HOME of its
+// own whose .asoundrc makes an ALSA file device the default PCM; Wine then
+// has one wave device, and every wave PlaySound plays goes into a file of
+// its own ("heard", "heard.0001", ...: the device is opened once per sound)
+// in the wave's own format. A file holds its whole sound once the process
+// has closed it, so each can be compared with the program's WAVE data (the
+// generated sounds in build/assets).
+//
+// Each test has a Wine prefix of its own: Wine records the wave device in
+// the prefix, and the other tests are to run without one, as before.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "page/load_pages.h"
+#include "page/page_colors.h"
+#include "page_screen.h"
+#include "shell/app_ids.h"
+#include "ui/controls.h"
+
+namespace {
+
+using e2e::Rgb8;
+using e2e::Seconds;
+
+constexpr char kExe[] = "tintalo14-test.exe";
+constexpr char kFirstPage[] = "SaveTintalo14/p0003.t14";
+constexpr int kWaveCount = 38;
+constexpr int kFillFirst = 1, kFillLast = 34;
+constexpr int kFillLoop = 35, kClearLoop = 36, kCleared = 37, kClick = 38;
+
+// The sample data of a RIFF WAVE file; empty when it has none.
+std::string WaveData(const std::string& file) {
+  for (size_t at = 12; file.size() >= 8 && at + 8 <= file.size();) {
+    uint32_t n = 0;
+    std::memcpy(&n, file.data() + at + 4, 4);
+    if (file.compare(at, 4, "data") == 0) return file.substr(at + 8, n);
+    at += 8 + n + (n & 1);
+  }
+  return {};
+}
+
+// One sound as it reached the device.
+struct Heard {
+  int id = 0;        // the wave it is; 0 when it is none of them
+  int copies = 0;    // whole copies of the wave in it
+  bool cut = false;  // ends part-way through a copy
+};
+
+std::ostream& operator<<(std::ostream& out, const Heard& h) {
+  return out << "wave " << h.id << " x" << h.copies << (h.cut ? " cut" : "");
+}
+
+class SoundTest : public e2e::ProgramTest {
+ protected:
+  void SetUp() override {
+    e2e::ProgramTest::SetUp();
+    if (HasFatalFailure()) return;
+    for (int id = 1; id <= kWaveCount; ++id) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/wave%02d.wav", id);
+      waves_[id] = WaveData(e2e::ReadFile(TINTALO_E2E_ASSETS + std::string(name)));
+      ASSERT_FALSE(waves_[id].empty()) << "no sound data in " << TINTALO_E2E_ASSETS << name;
+    }
+    root_ = e2e::MakeTempDir("tintalo-e2e-sound-");
+    ASSERT_FALSE(root_.empty());
+    home_ = root_ + "/home";
+    prefix_ = root_ + "/prefix";
+    std::filesystem::create_directories(home_);
+    // truncate false: a device opened again writes the next numbered file
+    // instead of emptying this one.
+    ASSERT_TRUE(e2e::WriteFile(home_ + "/.asoundrc",
+                               "pcm.!default { type file; slave.pcm \"null\"; file \"" + root_ +
+                                   "/heard\"; format \"raw\"; truncate false }\n"));
+    ASSERT_TRUE(e2e::CreatePrefix(prefix_)) << "no Wine prefix for the sound test";
+  }
+  void TearDown() override {
+    e2e::ProgramTest::TearDown();
+    e2e::KillWineIn(prefix_);
+    e2e::RemoveTree(root_);
+  }
+  void OnTimeOut() override { e2e::KillWineIn(prefix_); }
+
+  void StartListening(const LoadPages& page) {
+    std::vector<std::string> env = e2e::WineEnvFor(prefix_, x().name());
+    env.push_back("HOME=" + home_);
+    ASSERT_TRUE(program().Start({"wine", kExe}, WorkDir(), env, root_ + "/wine-out.txt",
+                                root_ + "/wine-err.txt"));
+    ASSERT_TRUE(WaitForMainWindow()) << "the main window never appeared";
+    Key("Return");
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+          return e2e::PageMismatches(Grab(kPageLeft, kPageTop, kPageWidth, kPageHeight), page) == 0;
+        },
+        Seconds(30)))
+        << "the first page never appeared";
+    pid_ = e2e::ExeProcess(program().pid());
+    ASSERT_GT(pid_, 0) << "no process of the program's exe";
+  }
+
+  // The sound files so far, in the order they were opened.
+  std::vector<std::string> SoundFiles() {
+    std::vector<std::string> out;
+    DIR* dir = opendir(root_.c_str());
+    while (dirent* item = dir ? readdir(dir) : nullptr) {
+      if (std::strncmp(item->d_name, "heard", 5) == 0) out.push_back(root_ + "/" + item->d_name);
+    }
+    if (dir) closedir(dir);
+    // "heard" sorts before "heard.0001", and the numbers have four digits.
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  // Whether the program's process still has the file open (the sound plays).
+  bool StillOpen(const std::string& file) {
+    const std::string fds = "/proc/" + std::to_string(pid_) + "/fd";
+    DIR* dir = opendir(fds.c_str());
+    bool open = false;
+    while (dirent* item = dir ? readdir(dir) : nullptr) {
+      char target[4096];
+      ssize_t n = readlink((fds + "/" + item->d_name).c_str(), target, sizeof target - 1);
+      if (n > 0 && std::string(target, static_cast<size_t>(n)) == file) open = true;
+    }
+    if (dir) closedir(dir);
+    return open;
+  }
+  // Waits until more than `known` sounds have started and every one of them
+  // has ended; answers whether that happened within the time.
+  bool WaitForSoundsAfter(size_t known, Seconds timeout) {
+    return e2e::WaitUntil(
+        [&] {
+          std::vector<std::string> files = SoundFiles();
+          if (files.size() <= known) return false;
+          for (const std::string& f : files)
+            if (StillOpen(f)) return false;
+          return true;
+        },
+        timeout, std::chrono::milliseconds(10));
+  }
+  // What the file holds: whole and cut copies of one of the program's waves.
+  Heard Identify(const std::string& file) {
+    const std::string bytes = e2e::ReadFile(file);
+    Heard found;
+    if (bytes.empty()) return found;
+    for (const auto& [id, data] : waves_) {
+      bool same = true;
+      for (size_t at = 0; same && at < bytes.size(); at += data.size())
+        same =
+            bytes.compare(at, data.size(), data, 0, std::min(data.size(), bytes.size() - at)) == 0;
+      if (!same) continue;
+      // Two waves that begin alike cannot be told apart by a short cut.
+      if (found.id) return Heard{};
+      found = {id, int(bytes.size() / data.size()), bytes.size() % data.size() != 0};
+    }
+    return found;
+  }
+  std::vector<Heard> HeardFrom(size_t first) {
+    std::vector<Heard> out;
+    std::vector<std::string> files = SoundFiles();
+    for (size_t i = first; i < files.size(); ++i) out.push_back(Identify(files[i]));
+    return out;
+  }
+
+  // Clicks until a sound has come and gone: a click that arrives while the
+  // input of an animation is being thrown away is lost on purpose.
+  std::vector<Heard> ClickAndListen(int x, int y) {
+    const size_t known = SoundFiles().size();
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      Click(x, y);
+      if (WaitForSoundsAfter(known, Seconds(attempt < 3 ? 4 : 20))) break;
+    }
+    return HeardFrom(known);
+  }
+
+  Rgb8 PagePixel(int x, int y) { return Pixel(kPageLeft + x, kPageTop + y); }
+
+  std::map<int, std::string> waves_;
+  std::string root_, home_, prefix_;
+  pid_t pid_ = -1;
+};
+
+void Centre(const ButtonDef& b, int* x, int* y) {
+  *x = b.x + b.width / 2;
+  *y = b.y + b.height / 2;
+}
+
+TEST_F(SoundTest, EveryFillSoundsOnceBeforeAnyAgainAndTabsAndSwatchesClick) {
+  LoadPages page;
+  ASSERT_EQ(page.LoadCOL(WorkPath(kFirstPage).c_str()), 1);
+  int seedX = 0, seedY = 0;
+  ASSERT_GE(e2e::PageAreas(page).FirstOfSize(300, 3000, &seedX, &seedY), 0)
+      << "no small area on the first page";
+  StartListening(page);
+  if (HasFatalFailure()) return;
+
+  // A tab away from the group selected at start and back: a click each.
+  for (int group : {0, 1}) {
+    int x = 0, y = 0;
+    Centre(groupTabs[group], &x, &y);
+    std::vector<Heard> heard = ClickAndListen(x, y);
+    ASSERT_EQ(heard.size(), 1u) << "tab " << group;
+    EXPECT_EQ(heard[0].id, kClick) << heard[0];
+    EXPECT_EQ(heard[0].copies, 1);
+    EXPECT_FALSE(heard[0].cut);
+  }
+  // The small area again and again in the group's first two colours, in
+  // turn: every fill sound once, then a fresh round.
+  std::set<int> fills;
+  for (int fill = 0; fill <= kFillLast - kFillFirst + 1; ++fill) {
+    const int swatch = fill % 2;
+    int x = 0, y = 0;
+    Centre(swatchButtons[swatch], &x, &y);
+    std::vector<Heard> clicks = ClickAndListen(x, y);
+    ASSERT_FALSE(clicks.empty()) << "no click from swatch " << swatch << " before fill " << fill;
+    for (const Heard& h : clicks) {
+      EXPECT_EQ(h.id, kClick) << h;
+      EXPECT_FALSE(h.cut) << h;
+    }
+    const Rgb8 colour = e2e::FromPage(PageColors[ColourNumberOf(1, swatch)]);
+    std::vector<Heard> heard;
+    for (int attempt = 0; attempt < 4 && PagePixel(seedX, seedY) != colour; ++attempt) {
+      heard = ClickAndListen(kPageLeft + seedX, kPageTop + seedY);
+      e2e::WaitUntil([&] { return PagePixel(seedX, seedY) == colour; }, Seconds(5));
+    }
+    ASSERT_EQ(PagePixel(seedX, seedY), colour) << "fill " << fill << " never showed";
+    ASSERT_EQ(heard.size(), 1u) << "fill " << fill;
+    const Heard& h = heard[0];
+    EXPECT_TRUE(h.id >= kFillFirst && h.id <= kFillLast && h.copies == 1 && !h.cut)
+        << "fill " << fill << ": " << h;
+    if (fill < kFillLast - kFillFirst + 1) {
+      EXPECT_TRUE(fills.insert(h.id).second) << "fill " << fill << " repeats " << h;
+    }
+  }
+  EXPECT_EQ(fills.size(), size_t(kFillLast - kFillFirst + 1));
+}
+
+TEST_F(SoundTest, ALongFillAndTheClearingLoopUntilTheyEnd) {
+  LoadPages page;
+  ASSERT_EQ(page.LoadCOL(WorkPath(kFirstPage).c_str()), 1);
+  int seedX = 0, seedY = 0;
+  ASSERT_GE(e2e::PageAreas(page).FirstOfSize(100000, kPagePixels, &seedX, &seedY), 0)
+      << "no large area on the first page";
+  StartListening(page);
+  if (HasFatalFailure()) return;
+
+  const size_t start = SoundFiles().size();
+  const Rgb8 colour = e2e::FromPage(PageColors[ColourNumberOf(1, 0)]);
+  for (int attempt = 0; attempt < 4 && PagePixel(seedX, seedY) != colour; ++attempt) {
+    Click(kPageLeft + seedX, kPageTop + seedY);
+    e2e::WaitUntil([&] { return PagePixel(seedX, seedY) == colour; }, Seconds(5));
+  }
+  ASSERT_EQ(PagePixel(seedX, seedY), colour) << "the fill never started";
+  // The loop goes on while the fill runs and ends with it, with no input
+  // after the click: every sound started has ended.
+  ASSERT_TRUE(WaitForSoundsAfter(start + 1, Seconds(120)))
+      << "a sound was still playing long after the fill";
+  std::vector<Heard> heard = HeardFrom(start);
+  ASSERT_EQ(heard.size(), 2u) << "a fill sound, then its loop";
+  EXPECT_TRUE(heard[0].id >= kFillFirst && heard[0].id <= kFillLast && heard[0].copies <= 1)
+      << heard[0];
+  EXPECT_EQ(heard[1].id, kFillLoop) << heard[1];
+  EXPECT_GE(heard[1].copies, 1) << heard[1];
+
+  // The clearing: its sound, then its loop until the page is empty again.
+  const size_t cleared = SoundFiles().size();
+  for (int attempt = 0; attempt < 4 && SoundFiles().size() == cleared; ++attempt) {
+    Key("c");
+    e2e::WaitUntil([&] { return SoundFiles().size() > cleared; }, Seconds(5));
+  }
+  ASSERT_TRUE(WaitForSoundsAfter(cleared + 1, Seconds(120)))
+      << "a sound was still playing long after the clearing";
+  EXPECT_TRUE(e2e::WaitUntil(
+      [&] {
+        return e2e::PageMismatches(Grab(kPageLeft, kPageTop, kPageWidth, kPageHeight), page) == 0;
+      },
+      Seconds(30)))
+      << "the page is not empty after the clearing";
+  heard = HeardFrom(cleared);
+  ASSERT_EQ(heard.size(), 2u) << "the clearing sound, then its loop";
+  EXPECT_EQ(heard[0].id, kCleared) << heard[0];
+  EXPECT_LE(heard[0].copies, 1) << heard[0];
+  EXPECT_EQ(heard[1].id, kClearLoop) << heard[1];
+  EXPECT_GE(heard[1].copies, 1) << heard[1];
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include "line_art.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "page/page_areas.h"
+#include "page/page_format.h"
+
+namespace {
+
+// The grey level below which `fraction` of the pixels lie.
+int Percentile(const std::vector<uint64_t>& histogram, uint64_t total, double fraction) {
+  const uint64_t want = static_cast<uint64_t>(fraction * static_cast<double>(total));
+  uint64_t below = 0;
+  for (int level = 0; level < 256; ++level) {
+    below += histogram[level];
+    if (below > want) return level;
+  }
+  return 255;
+}
+
+// The range of picture pixels [from, to) under page pixel `i` of `pageSize`,
+// for a picture of `size` pixels: every picture pixel lies under exactly one
+// page pixel when shrinking, and under at least one when enlarging.
+void Span(int i, int pageSize, int size, int* from, int* to) {
+  *from = static_cast<int>(static_cast<int64_t>(i) * size / pageSize);
+  *to = std::max(*from + 1, static_cast<int>(static_cast<int64_t>(i + 1) * size / pageSize));
+}
+
+std::vector<uint8_t> OneBitPageFile(const std::vector<uint8_t>& ink) {
+  const int W = kPageW, H = kPageH, stride = OneBitBytesPerLine(W);
+  std::vector<uint8_t> f(62 + static_cast<size_t>(stride) * H, 0);
+  auto put16 = [&](size_t at, uint32_t v) {
+    f[at] = v & 0xFF;
+    f[at + 1] = (v >> 8) & 0xFF;
+  };
+  auto put32 = [&](size_t at, uint32_t v) {
+    put16(at, v & 0xFFFF);
+    put16(at + 2, v >> 16);
+  };
+  f[0] = BFTYPE & 0xFF;
+  f[1] = BFTYPE >> 8;
+  put32(2, static_cast<uint32_t>(f.size()));
+  put32(10, 62);
+  put32(14, 40);
+  put32(18, W);
+  put32(22, H);
+  put16(26, 1);
+  put16(28, 1);
+  put32(34, static_cast<uint32_t>(stride * H));
+  put32(38, 2835);  // 72 dots per inch
+  put32(42, 2835);
+  put32(58, 0x00FFFFFF);  // entry 1: white, the empty area
+  for (int y = 0; y < H; ++y) {
+    uint8_t* row = f.data() + 62 + static_cast<size_t>(H - 1 - y) * stride;
+    for (int x = 0; x < W; ++x)
+      if (!ink[static_cast<size_t>(y) * W + x])
+        row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+  }
+  return f;
+}
+
+}  // namespace
+
+int LineArtThreshold(const GreyPicture& art) {
+  std::vector<uint64_t> histogram(256, 0);
+  for (uint8_t v : art.grey) ++histogram[v];
+  const uint64_t total = art.grey.size();
+  if (!total) return 128;
+  const int paper = Percentile(histogram, total, 0.75);
+  const int line = Percentile(histogram, total, 0.001);
+  // No lines to speak of: the fixed middle, so a blank page stays blank.
+  if (paper - line < 32) return 128;
+  return line + (paper - line) * 2 / 3;
+}
+
+LineArtPage ImportLineArt(const GreyPicture& art, int threshold) {
+  const int W = kPageW, H = kPageH;
+  LineArtPage page;
+  page.threshold = threshold > 0 ? threshold : LineArtThreshold(art);
+  std::vector<uint8_t> ink(static_cast<size_t>(W) * H, 0);
+  if (art.width > 0 && art.height > 0) {
+    const double scale =
+        std::min(static_cast<double>(W) / art.width, static_cast<double>(H) / art.height);
+    const int fw = std::max(1, std::min(W, static_cast<int>(std::lround(art.width * scale))));
+    const int fh = std::max(1, std::min(H, static_cast<int>(std::lround(art.height * scale))));
+    page.left = (W - fw) / 2;
+    page.top = (H - fh) / 2;
+    page.width = fw;
+    page.height = fh;
+    std::vector<int> x0(fw), x1(fw);
+    for (int i = 0; i < fw; ++i) Span(i, fw, art.width, &x0[i], &x1[i]);
+    std::vector<uint8_t> darkest(fw);
+    for (int j = 0; j < fh; ++j) {
+      int y0, y1;
+      Span(j, fh, art.height, &y0, &y1);
+      std::fill(darkest.begin(), darkest.end(), 255);
+      for (int sy = y0; sy < y1; ++sy) {
+        const uint8_t* row = art.grey.data() + static_cast<size_t>(sy) * art.width;
+        for (int i = 0; i < fw; ++i)
+          for (int sx = x0[i]; sx < x1[i]; ++sx) darkest[i] = std::min(darkest[i], row[sx]);
+      }
+      uint8_t* out = ink.data() + static_cast<size_t>(page.top + j) * W + page.left;
+      for (int i = 0; i < fw; ++i) out[i] = darkest[i] < page.threshold;
+    }
+  }
+  page.areas = InkCrumbs(ink, W, H);
+  page.file = OneBitPageFile(ink);
+  return page;
+}

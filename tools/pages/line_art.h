@@ -1,0 +1,30 @@
+#pragma once
+// Line art to a one-bit page file, as a parent's own drawing becomes a page.
+#include <cstdint>
+#include <vector>
+
+#include "pictures.h"
+
+// Fewer fillable areas than this and the picture is probably a photo or its
+// lines are too faint: the tool warns.
+constexpr int kFewestAreas = 5;
+
+struct LineArtPage {
+  std::vector<uint8_t> file;                     // the one-bit page file
+  int areas = 0;                                 // fillable areas on the page, the margins included
+  int threshold = 0;                             // pixels darker than this became outline
+  int left = 0, top = 0, width = 0, height = 0;  // where the picture lies on the page
+};
+
+// The level between the paper and the lines of `art`: most pixels are paper
+// and the darkest few are the lines; anything a third of the way from paper
+// to line or darker is line, so grey, anti-aliased and JPEG-blurred lines
+// stay closed.
+int LineArtThreshold(const GreyPicture& art);
+
+// Fits the picture into 844 by 588, keeping its proportions, centred on
+// white. Pixels darker than `threshold` (0: LineArtThreshold) become
+// outline; when the picture is shrunk a page pixel is outline if any picture
+// pixel under it is, so thin lines stay closed. White crumbs too small to
+// colour are inked, as on the built-in pages.
+LineArtPage ImportLineArt(const GreyPicture& art, int threshold = 0);
