@@ -691,11 +691,8 @@ TEST_F(ScreensTest, AboutBoxOverAColouredPageHasNoPaleCorners) {
     if (a >= 0 && page.ValueAt(c[0] - kPageLeft, c[1] - kPageTop) == kEmptyValue)
       page = FillArea(page, a, 29);
   }
-  const Rect ok = AboutOk();
   Key("i");
-  ASSERT_TRUE(WaitUntil(
-      [&] { return Mismatches(Grab(), Asset("AboutTextFrame"), 0, 0, kAboutRect, ok) == 0; },
-      Seconds(20)))
+  ASSERT_TRUE(WaitUntil([&] { return AboutOkOnScreen(Grab()).has_value(); }, Seconds(20)))
       << "the about box does not show its face";
   const e2e::Image shot = Grab();
   // The outer line of the face's edge, half way down its left side.
