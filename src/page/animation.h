@@ -9,6 +9,8 @@ class AnimationHost {
   virtual uint32_t Ticks() = 0;           // the system tick count, in ms
   virtual void Repaint() = 0;             // paint the page straight to the screen
   virtual bool DispatchOneMessage() = 0;  // false when no message was waiting
+  // True once a dispatch met the end of the program: the animation stops.
+  virtual bool Stopped() { return false; }
   virtual void PlayWave(int id) = 0;      // once, without waiting
   virtual void PlayWaveLoop(int id) = 0;  // in a loop, without waiting
   virtual void StopWave() = 0;

@@ -41,10 +41,17 @@ class Win32AnimationHost : public AnimationHost {
   bool DispatchOneMessage() override {
     MSG msg;
     if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+    if (msg.message == WM_QUIT) {
+      // The program is ending: hand the quit on to the message loop and stop.
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      stopped_ = true;
+      return false;
+    }
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
     return true;
   }
+  bool Stopped() override { return stopped_; }
   void PlayWave(int id) override { ::PlayWave(id); }
   void PlayWaveLoop(int id) override { ::PlayWaveLoop(id); }
   void StopWave() override { ::StopWave(); }
@@ -52,6 +59,7 @@ class Win32AnimationHost : public AnimationHost {
  private:
   LoadPages& pages_;
   HWND window_;
+  bool stopped_ = false;
 };
 
 }  // namespace

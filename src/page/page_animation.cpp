@@ -122,6 +122,7 @@ void LoadPages::FillAt(AnimationHost& host, int x, int y, int colour) {
     if (messagesWaiting || t.currentTick != lastMessageCheck) {
       lastMessageCheck = t.currentTick;
       messagesWaiting = host.DispatchOneMessage();
+      if (host.Stopped()) break;
     }
   }
   EndAnimation(host);
@@ -193,6 +194,7 @@ int LoadPages::ClearPage(AnimationHost& host) {
     BeginFrame(host, kClearLoopWave);
     host.Repaint();
     host.DispatchOneMessage();
+    if (host.Stopped()) break;
   }
   if (!pushed) LogMessage("LoadPages::ClearPage : clearing stopped");
   EndAnimation(host);

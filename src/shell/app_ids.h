@@ -26,6 +26,8 @@ enum CommandId {
 enum PrivateMessage {
   WM_CREATE_CONTROLS = 2024,
   WM_CREATE_INTRO_OK = 2026,
+  // Posted by a later start of the program to the first instance's window.
+  WM_SECOND_START = 2028,
 };
 
 constexpr int kScreenWidth = 1024;

@@ -3,6 +3,7 @@
 // hourglass, and whatever the child pressed meanwhile is thrown away.
 #include "shell/input_win32.h"
 
+#include "diag/log.h"
 #include "page/load_pages.h"
 #include "shell/app_state_win32.h"
 #include "ui/ui_win32.h"
@@ -74,11 +75,16 @@ LRESULT OnLButtonDown(HWND window, WPARAM, LPARAM lParam) {
   if (!Pages().IsPointOnDIBFillLocation(x, y, colourNumber)) return 0;
   PutUpCursor(waitCursor);
   EnableWindow(window, FALSE);
-  Pages().FillAt(window, x, y, colourNumber);
+  {
+    BusyScope busy(animationRunning);
+    LogMessage("OnLButtonDown : fill from x %i y %i", x, y);
+    Pages().FillAt(window, x, y, colourNumber);
+  }
   EnableWindow(window, TRUE);
   FlushInput(window);
   Pages().MarkColoured();
   RepostMousePosition(window);
+  LogMessage("OnLButtonDown : fill done after %u points", animationTiming.pointsProcessed);
   return 0;
 }
 
@@ -142,10 +148,15 @@ LRESULT OnClear(HWND window) {
   if (Pages().IsCleared()) return 0;
   PutUpCursor(waitCursor);
   EnableWindow(window, FALSE);
-  Pages().ClearPage(window);  // marks the page cleared when it was
+  {
+    BusyScope busy(animationRunning);
+    LogMessage("OnClear : clearing");
+    Pages().ClearPage(window);  // marks the page cleared when it was
+  }
   EnableWindow(window, TRUE);
   FlushInput(window);
   RepostMousePosition(window);
+  LogMessage("OnClear : clearing done after %u points", animationTiming.pointsProcessed);
   return 0;
 }
 

@@ -44,8 +44,11 @@ bool InstanceGuard::Claim(const char* name) {
   HWND first = ReadSharedWindow();
   if (first) {
     if (IsIconic(first)) ShowWindow(first, SW_RESTORE);
-    SetForegroundWindow(first);
-    EnableWindow(first, TRUE);
+    // Forward goes the box the first instance shows, if any, so that it
+    // keeps the keyboard; the first instance enables its window itself
+    // once no fill, clearing, print job or dialog holds it disabled.
+    SetForegroundWindow(GetLastActivePopup(first));
+    PostMessageA(first, WM_SECOND_START, 0, 0);
   }
   return false;
 }

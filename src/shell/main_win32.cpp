@@ -30,6 +30,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
+  // A quit that came from outside (not from OnDestroy) leaves the window:
+  // destroy it so the display mode and the rest are put back as usual.
+  if (IsWindow(window)) DestroyWindow(window);
   music.Stop();  // already closed when the window went; a quit from elsewhere too
   return static_cast<int>(msg.wParam);
 }

@@ -15,8 +15,8 @@ class InstanceGuard {
   virtual ~InstanceGuard();
 
   // True when this process is the first instance. Otherwise the first
-  // instance's window (if it has stored one) is restored, brought forward
-  // and enabled.
+  // instance's window (if it has stored one) is restored and brought
+  // forward, and asked to enable itself when nothing holds it disabled.
   bool Claim(const char* name);
 
  private:

@@ -17,6 +17,8 @@ int32_t currentGroupId = ID_GROUP_FIRST + 1;
 int32_t groupBase = 28;
 int32_t currentSwatchId = ID_SWATCH_FIRST;
 int32_t colourNumber = 29;
+int32_t animationRunning = 0;
+int32_t modalRunning = 0;
 
 HINSTANCE appInstance;
 HWND mainWindow;

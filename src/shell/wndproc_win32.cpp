@@ -81,25 +81,54 @@ void OnEndSession(WPARAM ending) {
 
 void PaintColouring(HWND window, HDC dc) {
   DestroyIntroButton();
-  EnableWindow(window, FALSE);
+  // A paint inside a fill, a clearing or a modal loop (the window exposed,
+  // or restored by a second start) only draws: the window stays disabled
+  // and the focus where it is until that operation ends and hands them back.
+  const bool idle = !WindowBusy();
+  if (idle) EnableWindow(window, FALSE);
   CScreenBuffer buffer(dc, kScreenWidth, kScreenHeight);
   DrawBorders(buffer.GetHdc());
   Pages().Draw(buffer.GetHdc());
   DrawTitle(buffer.GetHdc(), dc);
   buffer.BlitTo(dc, POINT{0, 0});
+  if (!idle) return;
   EnableWindow(window, TRUE);
   FlushInput(window);
   SetFocus(window);
 }
 
+// A later start of the program wants this window usable; it is, unless an
+// operation holds it disabled and will enable it itself.
+void OnSecondStart(HWND window) {
+  if (!WindowBusy()) EnableWindow(window, TRUE);
+}
+
+// Keys, clicks, commands and close requests, which must not start anything
+// while a fill or a clearing animates inside its handler: no second fill,
+// no page turn, no dialog, no ending. What is still queued when the
+// animation ends is thrown away with the rest of its input.
+bool IsInputMessage(UINT message) {
+  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+         (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_COMMAND ||
+         message == WM_CLOSE;
+}
+
 }  // namespace
 
 void FlushInput(HWND window) {
-  MSG msg;
-  while (PeekMessageA(&msg, window, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
-  }
-  while (PeekMessageA(&msg, window, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
-  }
+  // A peek hands over the quit message whatever its filter says; that one
+  // must reach the message loop, and nothing after it matters.
+  auto drop = [window](UINT first, UINT last) {
+    MSG msg;
+    while (PeekMessageA(&msg, window, first, last, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        return false;
+      }
+    }
+    return true;
+  };
+  if (drop(WM_KEYFIRST, WM_KEYLAST)) drop(WM_MOUSEFIRST, WM_MOUSELAST);
 }
 
 void OnIntroOK(HWND window) {
@@ -180,6 +209,7 @@ LRESULT OnCommand(HWND window, int id) {
       PostMessageA(window, WM_CLOSE, 0, 0);
       return 0;
     case ID_PRINT: {
+      BusyScope busy(modalRunning);
       CPrinter printer(window, kPrintJobTitle);
     }
       SetFocus(window);
@@ -206,6 +236,10 @@ LRESULT OnCommand(HWND window, int id) {
 }
 
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (animationRunning && IsInputMessage(message)) {
+    if (message != WM_MOUSEMOVE) LogMessage("MainWndProc : %i ignored during an animation", message);
+    return 0;
+  }
   switch (message) {
     case WM_CREATE:
       return OnCreate(window);
@@ -260,6 +294,9 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       return 0;
     case WM_CREATE_INTRO_OK:
       CreateIntroButton(window);
+      return 0;
+    case WM_SECOND_START:
+      OnSecondStart(window);
       return 0;
     default:
       return DefWindowProcA(window, message, wParam, lParam);

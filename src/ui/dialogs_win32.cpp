@@ -42,6 +42,7 @@ INT_PTR RunDialog(HWND owner, DialogKind kind, DLGPROC procedure, LPARAM init) {
     return 0;
   }
   ClearLastError();
+  BusyScope busy(modalRunning);
   const INT_PTR result = DialogBoxIndirectParamA(appInstance, block, owner, procedure, init);
   LogLastError();
   GlobalFree(block);

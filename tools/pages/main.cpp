@@ -36,8 +36,10 @@ int wmain(int argc, wchar_t** argv) {
   const UINT oldCodePage = GetConsoleOutputCP();
   SetConsoleOutputCP(CP_UTF8);  // the messages name files in UTF-8
   int status = RunPagesTool(args, std::cin, std::cout, std::cerr, ProgramFolder());
-  if (args.empty() && OwnConsole()) {
-    std::cout << "\nTo make a page of your own, drop a picture on tintalo-pages.exe.\n"
+  // One picture dropped waits by itself; started from Explorer in any other
+  // way, the window would close before its text could be read.
+  if (args.size() != 1 && OwnConsole()) {
+    std::cout << "\nTo make a page of your own, drop one picture on tintalo-pages.exe.\n"
                  "Press Enter to close this window.\n"
               << std::flush;
     std::string line;

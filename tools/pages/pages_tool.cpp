@@ -198,9 +198,14 @@ int RenderPage(const std::vector<std::string>& a, std::ostream&, std::ostream& e
 // Reads and imports a picture; empty error on success.
 std::string MakePage(const std::string& picturePath, int threshold, GreyPicture* picture,
                      LineArtPage* page) {
-  std::string e = ReadGreyPicture(picturePath, picture);
-  if (!e.empty()) return e;
-  *page = ImportLineArt(*picture, threshold);
+  try {
+    std::string e = ReadGreyPicture(picturePath, picture);
+    if (!e.empty()) return e;
+    *page = ImportLineArt(*picture, threshold);
+  } catch (const std::bad_alloc&) {
+    // A picture near the size limit needs some hundred megabytes.
+    return "there is not enough memory for a picture this large";
+  }
   return "";
 }
 

@@ -100,8 +100,12 @@ std::string PictureSize(const uint8_t* data, size_t size, int* w, int* h) {
   if (std::string(kind) == "JPEG" && !JpegTablesFit(data, size))
     return "the JPEG picture is damaged (its code tables)";
   int comp = 0;
-  if (!stbi_info_from_memory(data, static_cast<int>(size), w, h, &comp) || *w <= 0 || *h <= 0)
+  if (!stbi_info_from_memory(data, static_cast<int>(size), w, h, &comp))
     return std::string("the ") + kind + " picture is damaged";
+  // A BMP stored top row first says so with a negative height, which the
+  // decoder reads as it is here and undoes when it decodes.
+  if (std::string(kind) == "BMP" && *h < 0 && *h != INT32_MIN) *h = -*h;
+  if (*w <= 0 || *h <= 0) return std::string("the ") + kind + " picture is damaged";
   return "";
 }
 

@@ -335,9 +335,9 @@ TEST_F(FaultTest, EveryPageFailingKeepsThePageWithItsOwnFile) {
   ASSERT_TRUE(code);
   EXPECT_EQ(*code, 0);
   EXPECT_TRUE(SavedAs(0, *filled)) << "the colouring of page 0 is not in its own file";
+  // Another page may have been saved with its own picture, never with page 0's.
   for (int page = 1; page < kPageCount; ++page) {
-    EXPECT_EQ(e2e::ReadFile(WorkPath(PageFile(page))), m_shipped[page])
-        << PageFile(page) << " was written";
+    EXPECT_TRUE(SavedAs(page, *m_expected[page])) << PageFile(page) << " holds another picture";
   }
 }
 
@@ -349,8 +349,8 @@ TEST_F(FaultTest, EveryPageFailingKeepsThePageWithItsOwnFile) {
 // lost, the failure is logged, and every file stays as it was.
 struct UnwritableCase {
   const char* name;
-  bool full;            // the small file system; else read-only
-  const char* logged;   // what the failed save logs
+  bool full;           // the small file system; else read-only
+  const char* logged;  // what the failed save logs
 };
 
 void PrintTo(const UnwritableCase& c, std::ostream* out) { *out << c.name; }

@@ -631,6 +631,15 @@ Process& ProgramTest::StartAnother(const std::string& exe) {
   return p;
 }
 
+void ProgramTest::ExpectMainWindowAtTheCorner() {
+  std::optional<XWindowInfo> main = FindWindow("Tintalo 14");
+  ASSERT_TRUE(main) << "no main window";
+  EXPECT_EQ(main->x, 0);
+  EXPECT_EQ(main->y, 0);
+  EXPECT_EQ(main->width, kScreenWidth);
+  EXPECT_EQ(main->height, kScreenHeight);
+}
+
 bool ProgramTest::WaitForMainWindow(Seconds timeout) {
   return WaitUntil(
       [&] {

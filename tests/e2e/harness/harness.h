@@ -227,6 +227,9 @@ class ProgramTest : public ::testing::Test {
 
   // Until the main window is mapped and painted (any pixel not black).
   bool WaitForMainWindow(Seconds timeout = Seconds(30));
+  // The window Wine maps for the main window is at (0, 0) and 1024 by 768
+  // screen pixels.
+  void ExpectMainWindowAtTheCorner();
 
   // Starts the test build and waits for its first paint (fatal failure if
   // it does not come).

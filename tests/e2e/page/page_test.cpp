@@ -26,12 +26,32 @@ class PageEngineTest : public e2e::ProgramTest {
  protected:
   // The first page as the program should show it after the steps done here.
   bool LoadExpected(LoadPages& page) { return page.LoadCOL(WorkPath(kFirstPage).c_str()) == 1; }
+  // The first page as it comes, filled at the seed, and (if asked for)
+  // filled and then cleared.
+  void LoadExpected(LoadPages& first, LoadPages& filled, LoadPages* cleared = nullptr) {
+    ASSERT_TRUE(LoadExpected(first));
+    ASSERT_TRUE(LoadExpected(filled));
+    HeadlessAnimationHost host;
+    filled.FillAt(host, kSeedX, kSeedY, kColour);
+    if (!cleared) return;
+    ASSERT_TRUE(LoadExpected(*cleared));
+    cleared->FillAt(host, kSeedX, kSeedY, kColour);
+    cleared->ClearPage(host);
+  }
 
   int Mismatches(const LoadPages& page) {
     return e2e::PageMismatches(Grab(kPageLeft, kPageTop, kPageWidth, kPageHeight), page);
   }
   bool Shows(const LoadPages& page, Seconds timeout) {
     return e2e::WaitUntil([&] { return Mismatches(page) == 0; }, timeout);
+  }
+
+  // The C key (while the screen takes input), until the screen shows
+  // `cleared` and takes input again.
+  bool ClearOnScreen(const LoadPages& cleared) {
+    const size_t opens = InputOpens();
+    Key("c");
+    return Shows(cleared, Seconds(60)) && WaitForInputOpen(opens);
   }
 
   void StartToColouring(const LoadPages& firstPage) {
@@ -77,10 +97,8 @@ class PageEngineTest : public e2e::ProgramTest {
 
 TEST_F(PageEngineTest, FillMatchesTheEngineAndIsSavedAtTheTurn) {
   LoadPages first, filled;
-  ASSERT_TRUE(LoadExpected(first));
-  ASSERT_TRUE(LoadExpected(filled));
-  HeadlessAnimationHost host;
-  filled.FillAt(host, kSeedX, kSeedY, kColour);
+  LoadExpected(first, filled);
+  if (HasFatalFailure()) return;
   const long area = std::count(filled.m_lpDib, filled.m_lpDib + kPagePixels, kColour);
   ASSERT_GT(area, 100000) << "the seed is not in a large area of this page";
 
@@ -105,22 +123,14 @@ TEST_F(PageEngineTest, FillMatchesTheEngineAndIsSavedAtTheTurn) {
 
 TEST_F(PageEngineTest, ClearingEmptiesThePageAndItsFlagIsSaved) {
   LoadPages first, filled, cleared;
-  ASSERT_TRUE(LoadExpected(first));
-  ASSERT_TRUE(LoadExpected(filled));
-  ASSERT_TRUE(LoadExpected(cleared));
-  HeadlessAnimationHost host;
-  filled.FillAt(host, kSeedX, kSeedY, kColour);
-  cleared.FillAt(host, kSeedX, kSeedY, kColour);
-  cleared.ClearPage(host);
+  LoadExpected(first, filled, &cleared);
+  if (HasFatalFailure()) return;
 
   StartToColouring(first);
   if (HasFatalFailure()) return;
   FillOnScreen(filled);
   auto start = e2e::Clock::now();
-  const size_t opens = InputOpens();
-  Key("c");
-  ASSERT_TRUE(Shows(cleared, Seconds(60))) << Mismatches(cleared) << " pixels differ";
-  ASSERT_TRUE(WaitForInputOpen(opens)) << Log();
+  ASSERT_TRUE(ClearOnScreen(cleared)) << Mismatches(cleared) << " pixels differ";
   std::cout << "clearing took " << Seconds(e2e::Clock::now() - start).count() << " s under Wine\n";
 
   ASSERT_TRUE(PressUntilLogged("Next", kSecondPageLoad)) << Log();
@@ -131,10 +141,8 @@ TEST_F(PageEngineTest, ClearingEmptiesThePageAndItsFlagIsSaved) {
 
 TEST_F(PageEngineTest, ReadOnlyPageFileIsLeftAsItWas) {
   LoadPages first, filled;
-  ASSERT_TRUE(LoadExpected(first));
-  ASSERT_TRUE(LoadExpected(filled));
-  HeadlessAnimationHost host;
-  filled.FillAt(host, kSeedX, kSeedY, kColour);
+  LoadExpected(first, filled);
+  if (HasFatalFailure()) return;
   const std::string before = e2e::ReadFile(WorkPath(kFirstPage));
   ASSERT_EQ(chmod(WorkPath(kFirstPage).c_str(), 0444), 0);
 
@@ -156,13 +164,8 @@ TEST_F(PageEngineTest, ReadOnlyPageFileIsLeftAsItWas) {
 // so the next save of the page (after a clearing) goes through too.
 TEST_F(PageEngineTest, LeftoverReadOnlyTempFileBlocksNoSave) {
   LoadPages first, filled, cleared;
-  ASSERT_TRUE(LoadExpected(first));
-  ASSERT_TRUE(LoadExpected(filled));
-  ASSERT_TRUE(LoadExpected(cleared));
-  HeadlessAnimationHost host;
-  filled.FillAt(host, kSeedX, kSeedY, kColour);
-  cleared.FillAt(host, kSeedX, kSeedY, kColour);
-  cleared.ClearPage(host);
+  LoadExpected(first, filled, &cleared);
+  if (HasFatalFailure()) return;
   const std::string leftover = WorkPath(kFirstPage) + ".tmp";
   ASSERT_TRUE(e2e::WriteFile(leftover, std::string(1000, 'x')));
   ASSERT_EQ(chmod(leftover.c_str(), 0444), 0);
@@ -179,10 +182,7 @@ TEST_F(PageEngineTest, LeftoverReadOnlyTempFileBlocksNoSave) {
 
   Key("Prior");
   ASSERT_TRUE(Shows(filled, Seconds(20)));
-  const size_t opens = InputOpens();
-  Key("c");
-  ASSERT_TRUE(Shows(cleared, Seconds(60))) << Mismatches(cleared) << " pixels differ";
-  ASSERT_TRUE(WaitForInputOpen(opens)) << Log();
+  ASSERT_TRUE(ClearOnScreen(cleared)) << Mismatches(cleared) << " pixels differ";
   ASSERT_TRUE(PressUntilLoggedAgain("Next", kSecondPageLoad, 2)) << Log();
   const std::string saved = e2e::ReadFile(WorkPath(kFirstPage));
   EXPECT_TRUE(SameImage(saved, cleared)) << "the second save did not go through\n" << Log();
@@ -195,10 +195,8 @@ TEST_F(PageEngineTest, LeftoverReadOnlyTempFileBlocksNoSave) {
 // program has logged that it found the file in use.
 TEST_F(PageEngineTest, PageFileHeldByAnotherProgramIsSavedWhenLetGo) {
   LoadPages first, filled;
-  ASSERT_TRUE(LoadExpected(first));
-  ASSERT_TRUE(LoadExpected(filled));
-  HeadlessAnimationHost host;
-  filled.FillAt(host, kSeedX, kSeedY, kColour);
+  LoadExpected(first, filled);
+  if (HasFatalFailure()) return;
 
   StartToColouring(first);
   if (HasFatalFailure()) return;

@@ -191,8 +191,22 @@ std::string PrivateCups::Start(const std::string& parent) {
   return {};
 }
 
+bool PrivateCups::Pause() {
+  if (!m_cupsd.Running() || kill(m_cupsd.pid(), SIGSTOP) != 0) return false;
+  m_paused = true;
+  return true;
+}
+
+bool PrivateCups::Resume() {
+  if (!m_paused) return true;
+  if (!m_cupsd.Running() || kill(m_cupsd.pid(), SIGCONT) != 0) return false;
+  m_paused = false;
+  return true;
+}
+
 bool PrivateCups::Stop() {
   if (!m_cupsd.Running()) return true;
+  Resume();
   kill(m_cupsd.pid(), SIGTERM);
   if (!m_cupsd.Wait(e2e::Seconds(30))) m_cupsd.Kill();
   return !m_cupsd.Running();

@@ -35,6 +35,10 @@ class PrivateCups {
   // socket, so clients find no print server. Answers whether it ended.
   bool Stop();
   bool Running() { return m_cupsd.Running(); }
+  // Holds this cupsd still (SIGSTOP) and lets it go on (SIGCONT): a client
+  // that talks to it meanwhile waits. Answer whether the signal went out.
+  bool Pause();
+  bool Resume();
   // Stops it, gives the environment back and removes the folder; its logs
   // are copied into `keepLogsIn` first unless that is empty.
   void Remove(const std::string& keepLogsIn = "");
@@ -56,6 +60,7 @@ class PrivateCups {
   e2e::Process m_cupsd;
   std::vector<std::pair<std::string, std::string>> m_savedEnv;
   bool m_envSet = false;
+  bool m_paused = false;
 };
 
 // The first page of a PDF rendered at `dpi` (pdftoppm), 8 bits per channel.

@@ -194,7 +194,6 @@ class PrintJobTest : public e2e::ProgramTest {
     return path;
   }
 
- private:
   printtest::PrivateCups m_cups;
 };
 
@@ -344,12 +343,16 @@ TEST_F(PrintJobTest, KeysPressedDuringTheJobAreDropped) {
   const e2e::Image title = Grab(414, 705, 196, 40);
 
   ASSERT_TRUE(OpenPrintDialog()) << "P did not open the print dialog";
-  // Confirm, then at once Clear and two page turns: they reach the program
-  // while the job runs with the window disabled.
+  // With the print server held still the job cannot end: once the program
+  // says it has its printer, Clear and two page turns reach it while the job
+  // runs with the window disabled, however slow this machine is.
+  ASSERT_TRUE(m_cups.Pause());
   Key("Return");
+  ASSERT_TRUE(WaitForLog(kGotDc)) << "the job did not start\n" << Log();
   Key("c");
   Key("Next");
   Key("Down");
+  ASSERT_TRUE(m_cups.Resume());
   ASSERT_FALSE(WaitForPdf().empty()) << Log();
 
   // P again: once its dialog is up, every key queued before it has been

@@ -56,16 +56,6 @@ class ReleaseTest : public e2e::ProgramTest {
     return text;
   }
 
-  // The window Wine maps for the main window, in screen pixels.
-  void ExpectFullWindowAtTheCorner() {
-    std::optional<e2e::XWindowInfo> main = FindWindow("Tintalo 14");
-    ASSERT_TRUE(main);
-    EXPECT_EQ(main->x, 0);
-    EXPECT_EQ(main->y, 0);
-    EXPECT_EQ(main->width, kScreenWidth);
-    EXPECT_EQ(main->height, kScreenHeight);
-  }
-
   // Leaves the intro with Enter and waits until the page area shows the
   // first page file exactly, pixel for pixel.
   void ExpectFirstPageOneToOne(bool testBuild = true) {
@@ -121,7 +111,7 @@ TEST_F(ReleaseTest, TestBuildLoadsOnlyTheSystemDllsAndStillSwitchesAndPlays) {
   for (const char* failure : kDisplayFailures)
     EXPECT_EQ(Log().find(failure), std::string::npos) << Log();
   EXPECT_EQ(Log().find("LoadSystemDlls"), std::string::npos) << Log();
-  ExpectFullWindowAtTheCorner();
+  ExpectMainWindowAtTheCorner();
   // The multimedia timer runs: each stop reports the periods played so far.
   // Deactivate until a stop reports some; activate again in between.
   EXPECT_TRUE(e2e::WaitUntil(
@@ -142,9 +132,24 @@ TEST_F(ReleaseTest, ShippedProgramLoadsNoPlantedDll) {
   PlantDlls();
   ASSERT_TRUE(StartProgram("tintalo14.exe"));
   ASSERT_TRUE(WaitForMainWindow()) << "the main window never appeared";
-  ExpectFullWindowAtTheCorner();
+  ExpectMainWindowAtTheCorner();
   ExpectFirstPageOneToOne(false);  // the shipped program writes no log
   EXPECT_TRUE(program().Running());
+  EXPECT_EQ(Marker(), "");
+}
+
+TEST_F(ReleaseTest, PageToolLoadsNoPlantedDll) {
+  PlantDlls();
+  ASSERT_TRUE(e2e::FileExists(WorkPath("tintalo-pages.exe")))
+      << "no tintalo-pages.exe in the release";
+  e2e::Process tool;
+  const std::string out = WorkPath("tool-stdout.txt");
+  ASSERT_TRUE(tool.Start({"wine", "tintalo-pages.exe", "info", kFirstPage}, WorkDir(), ProgramEnv(),
+                         out, WorkPath("tool-stderr.txt")));
+  std::optional<int> code = tool.Wait(Seconds(60));
+  ASSERT_TRUE(code) << "the page tool did not end";
+  EXPECT_EQ(*code, 0) << e2e::ReadFile(WorkPath("tool-stderr.txt"));
+  EXPECT_NE(e2e::ReadFile(out).find("844"), std::string::npos) << e2e::ReadFile(out);
   EXPECT_EQ(Marker(), "");
 }
 
@@ -170,7 +175,7 @@ TEST_F(MissingSystemDllsTest, ProgramLogsThemAndRunsWithoutDisplaySwitchAndMusic
     EXPECT_EQ(reason.find("LogLastError: "), reason.find(':') + 3) << log;
   }
   EXPECT_NE(log.find("DirectDrawCreateEx"), std::string::npos) << log;
-  ExpectFullWindowAtTheCorner();
+  ExpectMainWindowAtTheCorner();
   ExpectFirstPageOneToOne();
   EXPECT_TRUE(program().Running());
 }
@@ -212,7 +217,7 @@ TEST_F(HighDpiTest, WindowCoversTheScreenAndThePageIsShownOneToOne) {
   ASSERT_EQ(dpi.out, "logpixels=144") << "the prefix is not at 144 DPI";
   ASSERT_TRUE(StartProgram());
   ASSERT_TRUE(WaitForMainWindow()) << "the main window never appeared\n" << Log();
-  ExpectFullWindowAtTheCorner();
+  ExpectMainWindowAtTheCorner();
   ExpectFirstPageOneToOne();
   EXPECT_TRUE(program().Running());
 }

@@ -98,12 +98,7 @@ class ShellTest : public e2e::ProgramTest {
 
 TEST_F(ShellTest, FirstPaintShowsTheIntro) {
   StartToIntro();
-  std::optional<e2e::XWindowInfo> main = FindWindow("Tintalo 14");
-  ASSERT_TRUE(main);
-  EXPECT_EQ(main->x, 0);
-  EXPECT_EQ(main->y, 0);
-  EXPECT_EQ(main->width, kScreenWidth);
-  EXPECT_EQ(main->height, kScreenHeight);
+  ExpectMainWindowAtTheCorner();
   // Still in the intro: the state has not moved on and nothing was written.
   EXPECT_TRUE(WaitForLog("Time Message")) << Log();
   EXPECT_EQ(Log().find("WM_PAINT"), std::string::npos) << Log();
@@ -365,16 +360,12 @@ class LargeScreenTest : public ShellTest {
 TEST_F(LargeScreenTest, WindowIsAtTheCornerAndTheOldModeIsBackAfterTheEnd) {
   StartToIntro();
   if (HasFatalFailure()) return;
-  std::optional<e2e::XWindowInfo> main = FindWindow("Tintalo 14");
-  ASSERT_TRUE(main);
-  EXPECT_EQ(main->x, 0);
-  EXPECT_EQ(main->y, 0);
-  EXPECT_EQ(main->width, kScreenWidth);
-  EXPECT_EQ(main->height, kScreenHeight);
+  ExpectMainWindowAtTheCorner();
   const bool refused = Log().find("SetDisplayMode") != std::string::npos;
   const std::pair<int, int> running = x().Size();
   std::cout << "display mode while running: " << running.first << "x" << running.second
-            << (refused ? " (switch refused)" : " (switched)") << "\n";
+            << (refused ? " (switch refused)" : " (switched)") << "
+";
   if (refused) {
     EXPECT_EQ(running, std::make_pair(1280, 1024)) << "refused, yet the mode changed";
   } else {

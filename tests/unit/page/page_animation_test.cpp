@@ -171,6 +171,46 @@ TEST_F(FillTest, PageLoadedDuringTheFillIsTheOneThatGetsColoured) {
   EXPECT_EQ(At(page, 843, 587), 9);
 }
 
+// A dispatch that meets the program's end (the quit message) stops either
+// animation at once: no further points and no further looks at the queue,
+// but the closing repaint and the end of the loop sound still come.
+TEST_F(FillTest, BothAnimationsStopWhenADispatchMeetsTheEnd) {
+  struct Case {
+    const char* name;
+    void (*run)(LoadPages&, FakeHost&);
+    const char* loop;
+    int stopAtLook;  // past the first frames, with the loop sound on
+  } cases[] = {
+      {"fill", [](LoadPages& p, FakeHost& h) { p.FillAt(h, 0, 0, 9); }, "loop 35", 400},
+      {"clear", [](LoadPages& p, FakeHost& h) { p.ClearPage(h); }, "loop 36", 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadBlank(page);
+    FakeHost h;
+    h.clockFollowsPoints = std::string(c.name) == "fill";
+    h.numerator = 40;  // 40 ms a point or a reading: the loop sound comes at once
+    uint32_t stoppedAt = 0;
+    h.onDispatch = [&] {
+      if (h.dispatchCalls == c.stopAtLook) {
+        h.stopped = true;
+        stoppedAt = animationTiming.pointsProcessed;
+      }
+    };
+    c.run(page, h);
+    ASSERT_TRUE(h.stopped);
+    EXPECT_EQ(h.dispatchCalls, c.stopAtLook);
+    EXPECT_EQ(animationTiming.pointsProcessed, stoppedAt);
+    EXPECT_LT(stoppedAt, static_cast<uint32_t>(kPagePixels));
+    EXPECT_GT(Count(225), 0) << "the page was finished all the same";
+    const std::vector<std::string> sounds = h.Sounds();
+    ASSERT_EQ(sounds.size(), 3u);
+    EXPECT_EQ(sounds[1], c.loop);
+    EXPECT_EQ(h.events.back(), "stop");
+    EXPECT_EQ(h.events[h.events.size() - 2], "repaint");
+  }
+}
+
 // The clearing reads the clock once a frame; its tests count readings.
 class ClearTest : public FillTest {
  protected:

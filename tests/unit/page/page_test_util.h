@@ -205,6 +205,7 @@ class FakeHost : public AnimationHost {
     ++dispatched;
     return true;
   }
+  bool Stopped() override { return stopped; }
   void PlayWave(int id) override { events.push_back("wave " + std::to_string(id)); }
   void PlayWaveLoop(int id) override { events.push_back("loop " + std::to_string(id)); }
   void StopWave() override { events.push_back("stop"); }
@@ -226,6 +227,7 @@ class FakeHost : public AnimationHost {
   int pendingMessages = 0;
   int dispatched = 0;
   int dispatchCalls = 0;
+  bool stopped = false;  // what Stopped() answers
   std::function<void()> onRepaint, onDispatch;
   std::vector<Frame> frames;
   std::vector<std::string> events;

@@ -137,6 +137,17 @@ TEST_F(ToolTest, ImportFitsLineArtIntoAPageWithWhiteMargins) {
   EXPECT_EQ(At(page, 423, 300), 0);    // the middle line, doubled
   EXPECT_EQ(At(page, 200, 300), 225);  // inside a closed half
 
+  // The same picture stored top row first (a negative height) is the same page.
+  Bytes bottomUp = ReadBytes("art.bmp"), topDown = bottomUp;
+  const size_t stride = (422 * 3 + 3) / 4 * 4;
+  for (int r = 0; r < 147; ++r)
+    std::copy_n(bottomUp.begin() + static_cast<long>(54 + r * stride), stride,
+                topDown.begin() + static_cast<long>(54 + (146 - r) * stride));
+  Put32(topDown, 22, static_cast<uint32_t>(-147));
+  WriteBytes("down.bmp", topDown);
+  ASSERT_EQ(Run({"import", "down.bmp", "down.t14"}), 0) << err.str();
+  EXPECT_EQ(ReadBytes("down.t14"), ReadBytes("art.t14"));
+
   // A large picture shrinks without losing its one-pixel lines.
   Picture big;
   big.width = 2532;

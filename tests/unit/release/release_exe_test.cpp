@@ -35,6 +35,7 @@ struct Program {
 void PrintTo(const Program& p, std::ostream* out) { *out << p.file; }
 const Program kPrograms[] = {
     {"tintalo14.exe", "Tintalo 14"},
+    {"tintalo-pages.exe", "Tintalo 14 page tool"},
 };
 
 Bytes Resource(const std::string& exe, const std::string& key) {

@@ -27,12 +27,16 @@ mkdir -p "$copy"
   tar --null -T - -cf -) | tar -C "$copy" -xf - || fail "cannot copy the source tree"
 
 export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git -C "$src" log -1 --format=%ct 2>/dev/null || echo 946684800)}"
-programs=(tintalo14.exe)
-[ -f "$first/cross/bin/tintalo-pages.exe" ] && programs+=(tintalo-pages.exe)
+programs=(tintalo14.exe tintalo-pages.exe)
+for p in "${programs[@]}"; do
+  [ -f "$first/cross/bin/$p" ] || fail "no $p in $first/cross/bin (run make first)"
+done
 targets=()
 for p in "${programs[@]}"; do targets+=("${p%.exe}"); done
 
 second="$copy/out-of-another-name"
+# Run from make test: the outer make's variables must not reach this build.
+unset MAKEFLAGS MFLAGS MAKELEVEL
 if ! nice -n 10 make -C "$copy" --no-print-directory B="$second" JOBS="${JOBS:-2}" \
   ASSETS_NEEDS= ASSETS_TOOL="$first/bin/tintalo-assets" CROSS_TARGETS="${targets[*]}" \
   dist-folder >"$work/build.log" 2>&1; then
