@@ -364,8 +364,7 @@ TEST_F(LargeScreenTest, WindowIsAtTheCornerAndTheOldModeIsBackAfterTheEnd) {
   const bool refused = Log().find("SetDisplayMode") != std::string::npos;
   const std::pair<int, int> running = x().Size();
   std::cout << "display mode while running: " << running.first << "x" << running.second
-            << (refused ? " (switch refused)" : " (switched)") << "
-";
+            << (refused ? " (switch refused)" : " (switched)") << "\n";
   if (refused) {
     EXPECT_EQ(running, std::make_pair(1280, 1024)) << "refused, yet the mode changed";
   } else {
