@@ -7,7 +7,9 @@
 namespace {
 
 // The frame the dispatcher sees: its registration record first, so that the
-// record's address (the "establisher frame") is the frame's.
+// record's address (the "establisher frame") is the frame's. Windows calls
+// its handler because the image carries no SafeSEH table (no load
+// configuration); an image with one would have to list the handler there.
 struct GuardFrame {
   EXCEPTION_REGISTRATION_RECORD record;
   void* resume[5];  // __builtin_setjmp's buffer
