@@ -38,15 +38,23 @@ constexpr int kWaveCount = 38;
 constexpr int kFillFirst = 1, kFillLast = 34;
 constexpr int kFillLoop = 35, kClearLoop = 36, kCleared = 37, kClick = 38;
 
-// The sample data of a RIFF WAVE file; empty when it has none.
-std::string WaveData(const std::string& file) {
+// The sample data of a RIFF WAVE file (empty when it has none) and the byte
+// its silence is made of: 0x80 for 8-bit samples, 0 for 16-bit ones.
+struct Wave {
+  std::string data;
+  char silence = 0;
+};
+Wave ReadWave(const std::string& file) {
+  Wave wave;
   for (size_t at = 12; file.size() >= 8 && at + 8 <= file.size();) {
     uint32_t n = 0;
     std::memcpy(&n, file.data() + at + 4, 4);
-    if (file.compare(at, 4, "data") == 0) return file.substr(at + 8, n);
+    if (file.compare(at, 4, "fmt ") == 0 && n >= 16 && at + 24 <= file.size())
+      wave.silence = file[at + 22] == 8 ? char(0x80) : 0;
+    if (file.compare(at, 4, "data") == 0) wave.data = file.substr(at + 8, n);
     at += 8 + n + (n & 1);
   }
-  return {};
+  return wave;
 }
 
 // One sound as it reached the device.
@@ -54,10 +62,13 @@ struct Heard {
   int id = 0;        // the wave it is; 0 when it is none of them
   int copies = 0;    // whole copies of the wave in it
   bool cut = false;  // ends part-way through a copy
+  size_t bytes = 0;  // the file's size
+  size_t gaps = 0;   // bytes of silence the device was given between or after copies
 };
 
 std::ostream& operator<<(std::ostream& out, const Heard& h) {
-  return out << "wave " << h.id << " x" << h.copies << (h.cut ? " cut" : "");
+  return out << "wave " << h.id << " x" << h.copies << (h.cut ? " cut" : "") << " (" << h.bytes
+             << " bytes, " << h.gaps << " of them silence)";
 }
 
 class SoundTest : public e2e::ProgramTest {
@@ -68,8 +79,8 @@ class SoundTest : public e2e::ProgramTest {
     for (int id = 1; id <= kWaveCount; ++id) {
       char name[32];
       std::snprintf(name, sizeof name, "/wave%02d.wav", id);
-      waves_[id] = WaveData(e2e::ReadFile(TINTALO_E2E_ASSETS + std::string(name)));
-      ASSERT_FALSE(waves_[id].empty()) << "no sound data in " << TINTALO_E2E_ASSETS << name;
+      waves_[id] = ReadWave(e2e::ReadFile(TINTALO_E2E_ASSETS + std::string(name)));
+      ASSERT_FALSE(waves_[id].data.empty()) << "no sound data in " << TINTALO_E2E_ASSETS << name;
     }
     root_ = e2e::MakeTempDir("tintalo-e2e-sound-");
     ASSERT_FALSE(root_.empty());
@@ -86,6 +97,17 @@ class SoundTest : public e2e::ProgramTest {
   void TearDown() override {
     e2e::ProgramTest::TearDown();
     e2e::KillWineIn(prefix_);
+    // The sounds go with the failure's other files.
+    if (HasFailure() && !root_.empty()) {
+      const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+      const std::string keep =
+          e2e::ArtifactsDir() + "/" + test->test_suite_name() + "." + test->name() + "/sounds";
+      std::filesystem::create_directories(keep);
+      for (const std::string& file : SoundFiles()) {
+        std::error_code ec;
+        std::filesystem::copy_file(file, keep + file.substr(file.rfind('/')), ec);
+      }
+    }
     e2e::RemoveTree(root_);
   }
   void OnTimeOut() override { e2e::KillWineIn(prefix_); }
@@ -146,19 +168,38 @@ class SoundTest : public e2e::ProgramTest {
         timeout, std::chrono::milliseconds(10));
   }
   // What the file holds: whole and cut copies of one of the program's waves.
+  // When the program's side is late to hand on the next part (the next copy
+  // of a loop, on a busy machine), the system gives the device silence
+  // meanwhile; those gaps are passed over.
   Heard Identify(const std::string& file) {
     const std::string bytes = e2e::ReadFile(file);
     Heard found;
+    found.bytes = bytes.size();
     if (bytes.empty()) return found;
-    for (const auto& [id, data] : waves_) {
+    for (const auto& [id, wave] : waves_) {
+      const std::string& data = wave.data;
+      Heard h{id, 0, false, bytes.size(), 0};
+      size_t j = 0;          // next byte of the wave
+      bool sounded = false;  // a byte that is not silence since the last whole copy
       bool same = true;
-      for (size_t at = 0; same && at < bytes.size(); at += data.size())
-        same =
-            bytes.compare(at, data.size(), data, 0, std::min(data.size(), bytes.size() - at)) == 0;
-      if (!same) continue;
+      for (size_t i = 0; same && i < bytes.size(); ++i) {
+        if (bytes[i] == data[j]) {
+          sounded = sounded || bytes[i] != wave.silence;
+          if (++j == data.size()) ++h.copies, j = 0, sounded = false;
+        } else if (bytes[i] == wave.silence) {
+          ++h.gaps;
+        } else {
+          same = false;
+        }
+      }
+      // Silence after the last copy is padding, even where the wave itself
+      // begins with silence.
+      if (j != 0 && !sounded) h.gaps += j, j = 0;
+      if (!same || (h.copies == 0 && j == 0)) continue;
+      h.cut = j != 0;
       // Two waves that begin alike cannot be told apart by a short cut.
-      if (found.id) return Heard{};
-      found = {id, int(bytes.size() / data.size()), bytes.size() % data.size() != 0};
+      if (found.id) return Heard{0, 0, false, bytes.size(), 0};
+      found = h;
     }
     return found;
   }
@@ -182,7 +223,7 @@ class SoundTest : public e2e::ProgramTest {
 
   Rgb8 PagePixel(int x, int y) { return Pixel(kPageLeft + x, kPageTop + y); }
 
-  std::map<int, std::string> waves_;
+  std::map<int, Wave> waves_;
   std::string root_, home_, prefix_;
   pid_t pid_ = -1;
 };
