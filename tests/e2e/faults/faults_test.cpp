@@ -107,16 +107,13 @@ class FaultTest : public e2e::ProgramTest {
     return e2e::WaitUntil([&] { return Mismatches(*m_expected[page]) == 0; }, timeout);
   }
 
-  // A page turn with the key `key` ("Next" or "Prior"); a key that arrives
-  // while the input of an animation is thrown away is pressed again.
+  // A page turn with the key `key` ("Next" or "Prior"), pressed while the
+  // colouring screen takes input; true once the page left was saved (or its
+  // save failed).
   bool Turn(const std::string& key) {
     const size_t before = Occurrences(Log(), kSaveLine);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      Key(key);
-      if (e2e::WaitUntil([&] { return Occurrences(Log(), kSaveLine) > before; }, Seconds(8)))
-        return true;
-    }
-    return false;
+    Key(key);
+    return e2e::WaitUntil([&] { return Occurrences(Log(), kSaveLine) > before; }, Seconds(30));
   }
 
   // Fills a small closed area of `page` (a few hundred to a few thousand
@@ -125,15 +122,12 @@ class FaultTest : public e2e::ProgramTest {
   bool ColourSmallArea(int page, int* atX, int* atY) {
     if (e2e::PageAreas(*m_expected[page]).FirstOfSize(300, 5000, atX, atY) < 0) return false;
     const Rgb8 colour = e2e::FromPage(PageColors[kColour]);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      Click(kPageLeft + *atX, kPageTop + *atY);
-      if (e2e::WaitUntil([&] { return Pixel(kPageLeft + *atX, kPageTop + *atY) == colour; },
-                         Seconds(10)))
-        break;
-    }
-    if (Pixel(kPageLeft + *atX, kPageTop + *atY) != colour) return false;
-    return e2e::WaitUntil(
-        [&] { return Probe({"state"}).out.find("enabled=1") != std::string::npos; }, Seconds(30));
+    const size_t opens = InputOpens();
+    Click(kPageLeft + *atX, kPageTop + *atY);
+    if (!e2e::WaitUntil([&] { return Pixel(kPageLeft + *atX, kPageTop + *atY) == colour; },
+                        Seconds(30)))
+      return false;
+    return WaitForInputOpen(opens);
   }
 
   bool MessageBoxShown(std::string* text) {
@@ -144,15 +138,7 @@ class FaultTest : public e2e::ProgramTest {
   }
 
   // Quit, then Quit on the ending screen; the exit code.
-  std::optional<int> QuitProgram() {
-    Key("q");
-    std::optional<int> code;
-    for (int attempt = 0; attempt < 10 && !code; ++attempt) {
-      ClickEndingQuit();
-      code = WaitExit(Seconds(3));
-    }
-    return code;
-  }
+  std::optional<int> QuitProgram() { return QuitThroughEndingScreen("q"); }
 
   std::string m_shipped[kPageCount];
   std::unique_ptr<LoadPages> m_expected[kPageCount];

@@ -670,6 +670,7 @@ void ProgramTest::StartToIntro() {
 void ProgramTest::StartToColouring() {
   StartToIntro();
   if (HasFatalFailure()) return;
+  const size_t opens = InputOpens();
   Key("Return");
   ASSERT_TRUE(WaitForLog(kColouringLine)) << "the intro was not left\n" << Log();
   bool noPage = false;
@@ -684,6 +685,32 @@ void ProgramTest::StartToColouring() {
   ASSERT_FALSE(noPage) << "no page loads in this working folder, so the colouring screen cannot "
                           "show\n"
                        << Log();
+  // Painted, and the input that came meanwhile thrown away: what is pressed
+  // from now on arrives.
+  ASSERT_TRUE(WaitForInputOpen(opens)) << "the colouring screen never took input\n" << Log();
+}
+
+std::optional<XWindowInfo> ProgramTest::EndingScreen() {
+  const std::optional<XWindowInfo> main = FindWindow("Tintalo 14");
+  for (const XWindowInfo& w : TopLevelWindows())
+    if (w.mapped && w.x == 0 && w.y == 0 && w.width == kScreenWidth &&
+        w.height == kScreenHeight && (!main || w.id != main->id))
+      return w;
+  return std::nullopt;
+}
+
+bool ProgramTest::WaitForEndingScreen(Seconds timeout) {
+  return WaitUntil([&] { return EndingScreen().has_value(); }, timeout);
+}
+
+std::optional<int> ProgramTest::QuitThroughEndingScreen(const std::string& key) {
+  Key(key);
+  if (!WaitForEndingScreen()) {
+    ADD_FAILURE() << key << " did not bring the ending screen\n" << Log();
+    return std::nullopt;
+  }
+  ClickEndingQuit();
+  return WaitExit(Seconds(30));
 }
 
 bool ProgramTest::PageAreaShowsAPage() {
@@ -706,6 +733,44 @@ bool ProgramTest::PageAreaShowsAPage() {
 
 bool ProgramTest::WaitForLog(const std::string& text, Seconds timeout) {
   return WaitUntil([&] { return Log().find(text) != std::string::npos; }, timeout);
+}
+
+bool ProgramTest::WaitForInputOpen(size_t before, Seconds timeout) {
+  return WaitUntil([&] { return InputOpens() > before; }, timeout);
+}
+
+size_t ProgramTest::PressedDraws(int id) const {
+  return Occurrences(Log(), "TestBuild : WM_DRAWITEM " + std::to_string(id) + " pressed");
+}
+
+bool ProgramTest::WaitForPressed(int id, size_t before, Seconds timeout) {
+  return WaitUntil([&] { return PressedDraws(id) > before; }, timeout);
+}
+
+bool ProgramTest::SyncWithProgram(Seconds timeout) {
+  static int next = 0;
+  const std::string n = std::to_string(++next);
+  if (Probe({"post", "32783", n, "0"}).exit_code != 0) return false;  // WM_APP + 15
+  return WaitForLog("TestBuild : sync " + n + "\r\n", timeout);
+}
+
+void ProgramTest::SendAtOnce(const std::vector<InputStep>& steps) {
+  Display* d = m_x.display();
+  auto code = [&](const std::string& name) {
+    KeySym sym = XStringToKeysym(name.c_str());
+    return sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+  };
+  for (const InputStep& step : steps) {
+    if (!step.key.empty()) {
+      XTestFakeKeyEvent(d, code(step.key), True, CurrentTime);
+      XTestFakeKeyEvent(d, code(step.key), False, CurrentTime);
+    } else {
+      XTestFakeMotionEvent(d, 0, step.x, step.y, CurrentTime);
+      XTestFakeButtonEvent(d, 1, True, CurrentTime);
+      XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    }
+  }
+  XSync(d, False);
 }
 
 void ProgramTest::Key(const std::string& keysym, const std::vector<std::string>& modifiers) {

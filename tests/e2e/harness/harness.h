@@ -151,6 +151,9 @@ struct Rect {
   bool Contains(int px, int py) const {
     return px >= x && px < x + width && py >= y && py < y + height;
   }
+  bool operator==(const Rect& o) const {
+    return x == o.x && y == o.y && width == o.width && height == o.height;
+  }
   int CentreX() const { return x + width / 2; }
   int CentreY() const { return y + height / 2; }
 };
@@ -237,8 +240,42 @@ class ProgramTest : public ::testing::Test {
   // The page area shows a page: every sampled pixel is one of PageColors and
   // the intro's pattern is gone from its corners.
   bool PageAreaShowsAPage();
+  // Signs the test build writes into the log (src/testbuild/input_signs_win32.cpp).
+  // How many times the main thread went idle after the main window was
+  // enabled again; take it before an action that disables the window (a
+  // fill, a clearing, leaving the intro, a dialog) and wait for it to grow:
+  // then the input that came meanwhile has been thrown away, and a key
+  // pressed now arrives.
+  size_t InputOpens() const { return Occurrences(Log(), "TestBuild : input open "); }
+  bool WaitForInputOpen(size_t before, Seconds timeout = Seconds(60));
+  // How many times the button with `id` was drawn pressed (a key flashes it
+  // for a moment: the log sees it where the screen may not).
+  size_t PressedDraws(int id) const;
+  bool WaitForPressed(int id, size_t before, Seconds timeout = Seconds(20));
+  // Posts a marker to the main window (through the probe) and waits until the
+  // program has taken it: everything posted before has been handled.
+  bool SyncWithProgram(Seconds timeout = Seconds(20));
+
+  // Several keys and clicks sent as one: the X server takes them all before
+  // the program sees the first, so none can be late for a moment the program
+  // gives (the middle of an animation started by the first, say).
+  struct InputStep {
+    std::string key;  // a keysym name; empty for a click
+    int x = -1, y = -1;
+  };
+  static InputStep KeyStep(const std::string& key) { return {key, -1, -1}; }
+  static InputStep ClickStep(int x, int y) { return {"", x, y}; }
+  void SendAtOnce(const std::vector<InputStep>& steps);
+
   // The ending screen's Quit button, clicked.
   void ClickEndingQuit() { Click(kEndingQuit.CentreX(), kEndingQuit.CentreY()); }
+  // The ending screen: a mapped top-level window over the whole screen that
+  // is not the main window (a dialog's controls exist before it is shown).
+  std::optional<XWindowInfo> EndingScreen();
+  bool WaitForEndingScreen(Seconds timeout = Seconds(30));
+  // Presses `key` (Q) on the colouring screen, waits for the ending screen
+  // and clicks its Quit; the exit code, if the program ended.
+  std::optional<int> QuitThroughEndingScreen(const std::string& key = "q");
   std::string Log() const { return ReadFile(WorkPath("log.txt")); }
   bool WaitForLog(const std::string& text, Seconds timeout = Seconds(20));
 

@@ -67,31 +67,15 @@ class LoadTest : public e2e::ProgramTest {
   int Turns() { return static_cast<int>(e2e::Occurrences(Log(), kSaveLine)); }
 
   // Clicks the Down button until `target` turns have been made, in batches
-  // that the program queues up. Clicks that arrive while the page screen is
-  // first painted are thrown away with its input, so a batch may come up
-  // short; the next one makes up the rest.
+  // that the program queues up (a page turn throws no input away).
   bool TurnUntil(int target) {
     const Point down = Button(ID_PAGE_DOWN);
-    int idleBatches = 0;
     while (Turns() < target) {
       const int done = Turns();
       const int clicks = std::min(kTurnBatch, target - done);
       for (int i = 0; i < clicks; ++i) Click(down.x, down.y);
-      // Until the batch is through, or nothing has moved for three seconds.
-      int last = done;
-      auto moved = e2e::Clock::now();
-      e2e::WaitUntil(
-          [&] {
-            const int now = Turns();
-            if (now != last) {
-              last = now;
-              moved = e2e::Clock::now();
-            }
-            return now >= done + clicks || e2e::Clock::now() - moved > Seconds(3);
-          },
-          Seconds(300));
+      if (!e2e::WaitUntil([&] { return Turns() >= done + clicks; }, Seconds(120))) return false;
       if (!program().Running()) return false;
-      if (Turns() == done && ++idleBatches > 5) return false;
     }
     return true;
   }
@@ -110,26 +94,27 @@ class LoadTest : public e2e::ProgramTest {
     return std::atoi(rest.c_str() + std::strlen("TestBuild : GDI objects "));
   }
 
-  // One fill of the small area of `page`, with whichever of the first two
-  // swatches of the group selected at start (colours 29 and 30) the area
-  // does not show yet. A click that arrives while the last fill's input is
-  // being thrown away is lost on purpose: the pair is sent again.
-  bool FillOnce(const Point& seed, int* resent) {
+  // One fill of the small area of page `page`, with whichever of the first
+  // two swatches of the group selected at start (colours 29 and 30) the area
+  // was not given last (the screen may still show the page before the last
+  // turn: the clicks queue up behind it); true once the area shows it and
+  // the window takes input again.
+  bool FillOnce(int page, const Point& seed) {
     const Point swatch[2] = {Centre(swatchButtons[0]), Centre(swatchButtons[1])};
     const Rgb8 colour[2] = {e2e::FromPage(PageColors[ColourNumberOf(1, 0)]),
                             e2e::FromPage(PageColors[ColourNumberOf(1, 1)])};
-    const int pick = Pixel(kPageLeft + seed.x, kPageTop + seed.y) == colour[0] ? 1 : 0;
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      if (attempt) ++*resent;
-      Click(swatch[pick].x, swatch[pick].y);
-      Click(kPageLeft + seed.x, kPageTop + seed.y);
-      if (e2e::WaitUntil(
-              [&] { return Pixel(kPageLeft + seed.x, kPageTop + seed.y) == colour[pick]; },
-              Seconds(attempt < 4 ? 3 : 20)))
-        return true;
-    }
-    return false;
+    const int pick = m_lastPick[page] == 0 ? 1 : 0;
+    m_lastPick[page] = pick;
+    const size_t opens = InputOpens();
+    Click(swatch[pick].x, swatch[pick].y);
+    Click(kPageLeft + seed.x, kPageTop + seed.y);
+    return e2e::WaitUntil(
+               [&] { return Pixel(kPageLeft + seed.x, kPageTop + seed.y) == colour[pick]; },
+               Seconds(60)) &&
+           WaitForInputOpen(opens);
   }
+
+  int m_lastPick[kPageCount] = {-1, -1, -1, -1, -1, -1};
 };
 
 TEST_F(LoadTest, ThousandTurnsAndFiveHundredFills) {
@@ -150,11 +135,10 @@ TEST_F(LoadTest, ThousandTurnsAndFiveHundredFills) {
   // must see them arrive, or it sees nothing at all.
   std::string gdiIntroLine;
   const int gdiIntro = GdiObjects(&gdiIntroLine);
+  const size_t opens = InputOpens();
   Key("Return");
-  ASSERT_TRUE(WaitForLog("WM_PAINT : pageCounter.GetPageNumber() 0")) << Log();
-  ASSERT_TRUE(e2e::WaitUntil(
-      [&] { return Probe({"children"}).out.find("\t1007\t") != std::string::npos; }, Seconds(20)))
-      << Probe({"children"}).out;
+  ASSERT_TRUE(WaitForLog(e2e::kColouringLine)) << Log();
+  ASSERT_TRUE(WaitForInputOpen(opens)) << "the colouring screen never took input\n" << Log();
   const pid_t pid = e2e::ExeProcess(program().pid());
   ASSERT_GT(pid, 0);
 
@@ -163,7 +147,7 @@ TEST_F(LoadTest, ThousandTurnsAndFiveHundredFills) {
   constexpr int kRounds = kTurns / 10;
   static_assert(kRounds * 5 == kFills, "five fills per round");
   const auto start = e2e::Clock::now();
-  int gdi0 = 0, resent = 0, fills = 0;
+  int gdi0 = 0, fills = 0;
   long anon0 = 0, rss0 = 0;
   std::string gdiLine0;
   double warmSeconds = 0;
@@ -171,7 +155,7 @@ TEST_F(LoadTest, ThousandTurnsAndFiveHundredFills) {
     ASSERT_TRUE(TurnUntil(10 * (round + 1))) << "turns stopped at " << Turns();
     const int page = Turns() % kPageCount;  // every page loads, so the count names the page
     for (int f = 0; f < 5; ++f, ++fills) {
-      ASSERT_TRUE(FillOnce(seeds[page], &resent)) << "fill " << fills << " never showed";
+      ASSERT_TRUE(FillOnce(page, seeds[page])) << "fill " << fills << " never showed";
     }
     ASSERT_TRUE(program().Running()) << "the program ended in round " << round;
     if (round + 1 == kBaselineTurns / 10) {
@@ -192,13 +176,13 @@ TEST_F(LoadTest, ThousandTurnsAndFiveHundredFills) {
 
   std::printf(
       "%d turns and %d fills (areas of %d to %d pixels) in %.1f s, the first %d turns and %d "
-      "fills in %.1f s; %d click pairs sent again\n"
+      "fills in %.1f s\n"
       "GDI objects: %d on the intro, %d after the warm-up, %d at the end\n  %s\n  %s\n  %s\n"
       "memory of the wine process: RssAnon %ld kB after the warm-up, %ld kB at the end "
       "(%+.2f%%); VmRSS %ld kB then %ld kB\n",
       turns, fills, *std::min_element(areas, areas + kPageCount),
       *std::max_element(areas, areas + kPageCount), seconds, kBaselineTurns, kBaselineTurns / 2,
-      warmSeconds, resent, gdiIntro, gdi0, gdi1, gdiIntroLine.c_str(), gdiLine0.c_str(),
+      warmSeconds, gdiIntro, gdi0, gdi1, gdiIntroLine.c_str(), gdiLine0.c_str(),
       gdiLine1.c_str(), anon0, anon1, 100.0 * (anon1 - anon0) / anon0, rss0, rss1);
   RecordProperty("gdi_objects", std::to_string(gdi0) + " " + std::to_string(gdi1));
   RecordProperty("rss_anon_kb", std::to_string(anon0) + " " + std::to_string(anon1));
@@ -207,12 +191,7 @@ TEST_F(LoadTest, ThousandTurnsAndFiveHundredFills) {
   EXPECT_LT(anon1, anon0 + anon0 / 20) << "memory grew by 5 percent or more";
 
   // And the program still ends as it should: Quit, then Quit on the ending screen.
-  Key("q");
-  std::optional<int> code;
-  for (int attempt = 0; attempt < 10 && !code; ++attempt) {
-    ClickEndingQuit();
-    code = WaitExit(Seconds(3));
-  }
+  std::optional<int> code = QuitThroughEndingScreen("q");
   ASSERT_TRUE(code) << "the program did not end";
   EXPECT_EQ(*code, 0);
 }

@@ -69,21 +69,11 @@ class MusicLoopTest : public e2e::ProgramTest {
     ASSERT_TRUE(WriteFile(temp, tune));
     std::filesystem::rename(temp, dir + "/" + kMusicFile);
   }
-  size_t CountOf(const std::string& text) {
-    const std::string log = Log();
-    size_t n = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
-    return n;
-  }
+  size_t CountOf(const std::string& text) { return e2e::Occurrences(Log(), text); }
   // Alt+F4, then Quit on the ending screen; the program's exit code.
   std::optional<int> EndWithTheEndingScreen() {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      Key("F4", {"Alt_L"});
-      if (e2e::WaitUntil(
-              [&] { return Probe({"windows"}).out.find("#32770\t") != std::string::npos; },
-              Seconds(8)))
-        break;
-    }
+    Key("F4", {"Alt_L"});
+    if (!WaitForEndingScreen()) return std::nullopt;
     ClickEndingQuit();
     return WaitExit(Seconds(30));
   }

@@ -62,9 +62,10 @@ TEST_F(MusicTest, DeactivationStopsTheTimerAndActivationRestartsIt) {
     ASSERT_EQ(away.exit_code, 0);
     EXPECT_EQ(away.out.rfind("foreground=0", 0), 0u) << away.out;
     ASSERT_TRUE(WaitForCount(false, round)) << "no stop while another window was active\n" << Log();
-    if (!e2e::WaitUntil([&] { return Count(true) >= round + 1; }, Seconds(5))) {
-      Activate(true);  // without a window manager the activation may not come back by itself
-    }
+    // Without a window manager nothing hands the activation back when that
+    // window closes; a click on the program's window does, as a child's
+    // would (on the intro's pattern, where it does nothing else).
+    Click(8, 8);
     ASSERT_TRUE(WaitForCount(true, round + 1)) << "no restart after activating\n" << Log();
     ASSERT_TRUE(program().Running()) << "the program ended";
   }

@@ -46,14 +46,12 @@ class PageEngineTest : public e2e::ProgramTest {
     return e2e::WaitUntil([&] { return Mismatches(page) == 0; }, timeout);
   }
 
-  // The C key, again if it was thrown away with a fill's input, until the
-  // screen shows `cleared`.
+  // The C key (while the screen takes input), until the screen shows
+  // `cleared` and takes input again.
   bool ClearOnScreen(const LoadPages& cleared) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      Key("c");
-      if (Shows(cleared, Seconds(20))) return true;
-    }
-    return false;
+    const size_t opens = InputOpens();
+    Key("c");
+    return Shows(cleared, Seconds(60)) && WaitForInputOpen(opens);
   }
 
   void StartToColouring(const LoadPages& firstPage) {
@@ -62,45 +60,32 @@ class PageEngineTest : public e2e::ProgramTest {
     ASSERT_TRUE(Shows(firstPage, Seconds(30))) << "the first page never appeared";
   }
 
-  // Presses a key until `logged` appears: a key that arrives while the
-  // input of an animation is being discarded is dropped on purpose.
+  // Presses a key (while the colouring screen takes input) and waits for
+  // `logged`.
   bool PressUntilLogged(const std::string& key, const std::string& logged) {
     return PressUntilLoggedAgain(key, logged, 1);
   }
   // The same, until `logged` is in the log `times` times.
   bool PressUntilLoggedAgain(const std::string& key, const std::string& logged, size_t times) {
-    auto count = [&] {
-      const std::string log = Log();
-      size_t n = 0;
-      for (size_t at = log.find(logged); at != std::string::npos; at = log.find(logged, at + 1))
-        ++n;
-      return n;
-    };
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      Key(key);
-      if (e2e::WaitUntil([&] { return count() >= times; }, Seconds(8))) return true;
-    }
-    return false;
+    Key(key);
+    return e2e::WaitUntil([&] { return e2e::Occurrences(Log(), logged) >= times; }, Seconds(30));
   }
 
-  // Clicks the seed and waits for the whole area to show the colour; the
-  // time is from the click that started the fill. A click that arrives
-  // before the page screen takes input is clicked again; one that arrives
-  // during the fill is discarded by it, and one after it is refused.
+  // Clicks the seed and waits for the whole area to show the colour and the
+  // window to take input again; the time is from the click.
   double FillOnScreen(const LoadPages& expected) {
     const PageRgbQuad& q = expected.m_bmp.bmiColors[kColour];
     const Rgb8 colour{q.rgbRed, q.rgbGreen, q.rgbBlue};
-    e2e::Clock::time_point start;
-    bool started = false;
-    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
-      start = e2e::Clock::now();
-      Click(kPageLeft + kSeedX, kPageTop + kSeedY);
-      started = e2e::WaitUntil(
-          [&] { return Pixel(kPageLeft + kSeedX, kPageTop + kSeedY - 1) == colour; }, Seconds(5));
-    }
-    EXPECT_TRUE(started) << "the fill never started";
+    const size_t opens = InputOpens();
+    const e2e::Clock::time_point start = e2e::Clock::now();
+    Click(kPageLeft + kSeedX, kPageTop + kSeedY);
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] { return Pixel(kPageLeft + kSeedX, kPageTop + kSeedY - 1) == colour; }, Seconds(30)))
+        << "the fill never started";
     EXPECT_TRUE(Shows(expected, Seconds(60))) << Mismatches(expected) << " pixels differ";
-    return Seconds(e2e::Clock::now() - start).count();
+    const double seconds = Seconds(e2e::Clock::now() - start).count();
+    EXPECT_TRUE(WaitForInputOpen(opens)) << Log();
+    return seconds;
   }
 
   // The pixel data of a saved page file.

@@ -95,8 +95,8 @@ class PagesToolTest : public e2e::ProgramTest {
         timeout);
   }
 
-  // Clicks the page point and waits for the area to show the fill: a click
-  // that arrives before the page takes input is clicked again.
+  // Clicks the page point (while the screen takes input) and waits for the
+  // area to show the fill and the window to take input again.
   void FillOnScreen(const LoadPages& shown, int x, int y) {
     LoadPages filled;
     ASSERT_EQ(filled.LoadCOL(loadedFrom.c_str()), 1);
@@ -107,14 +107,13 @@ class PagesToolTest : public e2e::ProgramTest {
     EXPECT_GT(area, 20000) << "the seed is not in a box";
     const PageRgbQuad& q = shown.m_bmp.bmiColors[kColour];
     const Rgb8 colour{q.rgbRed, q.rgbGreen, q.rgbBlue};
-    bool started = false;
-    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
-      Click(kPageLeft + x, kPageTop + y);
-      started =
-          e2e::WaitUntil([&] { return Pixel(kPageLeft + x, kPageTop + y) == colour; }, Seconds(5));
-    }
-    ASSERT_TRUE(started) << "the fill never started";
+    const size_t opens = InputOpens();
+    Click(kPageLeft + x, kPageTop + y);
+    ASSERT_TRUE(
+        e2e::WaitUntil([&] { return Pixel(kPageLeft + x, kPageTop + y) == colour; }, Seconds(30)))
+        << "the fill never started";
     EXPECT_TRUE(Shows(filled, Seconds(60))) << "the filled box is not as the engine fills it";
+    EXPECT_TRUE(WaitForInputOpen(opens)) << Log();
   }
 
   std::string loadedFrom;
@@ -159,21 +158,16 @@ TEST_F(PagesToolTest, DroppedJpegAndPngBecomePagesThatAreShownAndFilled) {
   LoadPages first, second;
   ASSERT_EQ(first.LoadCOL(firstPage.c_str()), 1);
   ASSERT_EQ(second.LoadCOL(secondPage.c_str()), 1);
-  ASSERT_TRUE(StartProgram());
-  ASSERT_TRUE(WaitForMainWindow()) << "the main window never appeared";
-  Key("Return");
+  StartToColouring();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(Shows(first, Seconds(30))) << "the JPEG's page never appeared";
   // The middle box: page centre.
   loadedFrom = firstPage;
   FillOnScreen(first, kPageW / 2, kPageH / 2);
   if (HasFatalFailure()) return;
 
-  bool turned = false;
-  for (int attempt = 0; attempt < 3 && !turned; ++attempt) {
-    Key("Next");
-    turned = WaitForLog(kSecondPageLoad, Seconds(8));
-  }
-  ASSERT_TRUE(turned) << Log();
+  Key("Next");
+  ASSERT_TRUE(WaitForLog(kSecondPageLoad, Seconds(30))) << Log();
   ASSERT_TRUE(Shows(second, Seconds(20))) << "the PNG's page never appeared";
   loadedFrom = secondPage;
   FillOnScreen(second, kPageW / 2, kPageH / 2);

@@ -2,7 +2,7 @@
 // in the same Wine session. One command per run, answers on stdout; exit code
 // 0 on success, 1 when the program or its window is not found, 2 on bad usage.
 //
-//   gdi EXE            live GDI objects of the process running EXE
+//   gdi EXE            live GDI objects of the process running EXE, then per type
 //   repaint N          N whole-window repaints of the main window, each waited for
 //   command ID N       sends WM_COMMAND ID to the main window N times, each waited for
 //   tickstep [busy]    the mean step of GetTickCount in milliseconds, over about a
@@ -39,7 +39,9 @@ constexpr size_t kPebGdiTable = 0x94;  // PEB.GdiSharedHandleTable, 32-bit
 
 typedef LONG(NTAPI* QueryInformationProcess)(HANDLE, int, PVOID, ULONG, PULONG);
 
-int CountGdiObjects(HANDLE process) {
+// `byType` (32 counters, or null) gets the live objects of each of Wine's
+// object types (the entry's type, 1 DC, 4 region, 5 bitmap, 10 font, 16 brush...).
+int CountGdiObjects(HANDLE process, int* byType) {
   // Through void* so the compiler does not warn about the function type.
   auto query = reinterpret_cast<QueryInformationProcess>(reinterpret_cast<void*>(
       GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
@@ -58,7 +60,10 @@ int CountGdiObjects(HANDLE process) {
     return -1;
   int live = 0;
   for (const GdiHandleEntry& e : entries)
-    if (e.type) ++live;
+    if (e.type) {
+      ++live;
+      if (byType) ++byType[e.type & 0x1F];
+    }
   return live;
 }
 
@@ -73,10 +78,14 @@ int Gdi(const char* exe) {
     HANDLE process =
         OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, entry.th32ProcessID);
     if (!process) continue;
-    const int count = CountGdiObjects(process);
+    int byType[32] = {};
+    const int count = CountGdiObjects(process, byType);
     CloseHandle(process);
     if (count < 0) continue;
-    std::printf("%d\n", count);
+    std::printf("%d", count);
+    for (int t = 0; t < 32; ++t)
+      if (byType[t]) std::printf(" type%d:%d", t, byType[t]);
+    std::printf("\n");
     found = 0;
     break;
   }

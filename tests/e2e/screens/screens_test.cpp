@@ -187,13 +187,16 @@ class ScreensTest : public e2e::ProgramTest {
     return page;
   }
 
-  // Clicks into area `a` of the page shown and waits until it shows colour c.
+  // Clicks into area `a` of the page shown, waits until it shows colour c
+  // and the window takes input again.
   PageMap FillArea(const PageMap& page, int a, int c) {
     int x = 0, y = 0;
     EXPECT_TRUE(page.PointIn(a, &x, &y));
+    const size_t opens = InputOpens();
     Click(kPageLeft + x, kPageTop + y);
     PageMap filled = Filled(page, a, c);
     EXPECT_TRUE(WaitPage(filled)) << "the area at " << x << "," << y << " was not filled";
+    EXPECT_TRUE(WaitForInputOpen(opens)) << Log();
     return filled;
   }
 
@@ -240,8 +243,10 @@ class ScreensTest : public e2e::ProgramTest {
     return result;
   }
 
-  int GdiObjects() {
+  // The program's live GDI objects; `detail` gets the count per type.
+  int GdiObjects(std::string* detail = nullptr) {
     e2e::ProbeResult r = Helper({"gdi", kTestExe});
+    if (detail) *detail = r.out;
     return r.exit_code == 0 ? std::atoi(r.out.c_str()) : -1;
   }
 
@@ -251,24 +256,35 @@ class ScreensTest : public e2e::ProgramTest {
     return e2e::Occurrences(text, what);
   }
 
-  // Where the dialog manager puts the about box's OK button: the template
-  // holds table units scaled by 8 / base-x and 16 / base-y, which it maps
-  // back at base-x / 4 and base-y / 8 pixels per unit, rounding. At base
-  // units of 8 by 16 that is (114, 296), 128 by 50 inside the box; Wine's
-  // are often 9 by 16, which puts it a pixel off.
-  Rect AboutOk() {
-    e2e::ProbeResult units = Helper({"baseunits"});
-    int bx = 0, by = 0;
-    EXPECT_EQ(std::sscanf(units.out.c_str(), "%d %d", &bx, &by), 2) << units.out;
-    if (bx <= 0 || by <= 0) return kAboutOk;
-    auto px = [&](int u) { return (u * 8 / bx * bx + 2) / 4; };
-    auto py = [&](int u) { return (u * 16 / by * by + 4) / 8; };
-    const DialogItemDesc& item = dialogItems[DLG_ABOUT][0];
-    const Rect ok = {kAboutRect.x + px(item.x), kAboutRect.y + py(item.y), px(item.cx),
-                     py(item.cy)};
-    std::cout << "base units " << bx << "x" << by << ": about OK at " << ok.x - kAboutRect.x << ","
-              << ok.y - kAboutRect.y << " " << ok.width << "x" << ok.height << "\n";
-    return ok;
+  // The about box's OK button as the screen shows it: a rectangle near
+  // where the template puts it (kAboutOk, give or take three pixels a side;
+  // the dialog manager's rounding of dialog units moves it), outside which
+  // the box shows its face and inside which the button's up picture, in as
+  // much of it as the button window shows. None while the box is not drawn.
+  static std::optional<Rect> AboutOkOnScreen(const e2e::Image& shot) {
+    static const Bitmap face = Asset("AboutTextFrame"), up = Asset("OKButtonUp");
+    if (face.Empty() || up.Empty()) return std::nullopt;
+    int left = kScreenWidth, top = kScreenHeight, right = -1, bottom = -1;
+    for (int y = kAboutRect.y; y < kAboutRect.y + kAboutRect.height; ++y)
+      for (int x = kAboutRect.x; x < kAboutRect.x + kAboutRect.width; ++x)
+        if (shot.At(x, y) != face.At(x - kAboutRect.x, y - kAboutRect.y)) {
+          left = std::min(left, x);
+          top = std::min(top, y);
+          right = std::max(right, x);
+          bottom = std::max(bottom, y);
+        }
+    if (right < 0) return std::nullopt;
+    for (int dx = -3; dx <= 3; ++dx)
+      for (int dy = -3; dy <= 3; ++dy)
+        for (int dw = -3; dw <= 0; ++dw)
+          for (int dh = -3; dh <= 0; ++dh) {
+            const Rect c = {kAboutOk.x + dx, kAboutOk.y + dy, kAboutOk.width + dw,
+                            kAboutOk.height + dh};
+            if (c.x > left || c.y > top || c.x + c.width <= right || c.y + c.height <= bottom)
+              continue;
+            if (Mismatches(shot, up, 0, 0, c) == 0) return c;
+          }
+    return std::nullopt;
   }
 
   PageMap m_first;
@@ -306,20 +322,29 @@ class IntroLeaveTest : public ScreensTest, public ::testing::WithParamInterface<
 TEST_P(IntroLeaveTest, StartsColouring) {
   StartToIntro();
   const std::string how = GetParam();
+  const ButtonDef& ok = commandButtons[kIntroOkRow];
   if (how == "click") {
-    const ButtonDef& ok = commandButtons[kIntroOkRow];
-    Click(ok.x + ok.width / 2, ok.y + ok.height / 2);
-  } else {
-    // The key shows the button pressed for a moment before the colouring.
-    const ButtonDef& ok = commandButtons[kIntroOkRow];
-    const Bitmap down = Asset("OKButtonDown");
-    Key(how);
-    EXPECT_TRUE(e2e::WaitUntil(
+    // Held down, the button shows its pressed picture; released over it,
+    // the colouring screen comes.
+    MoveMouse(ok.x + ok.width / 2, ok.y + ok.height / 2);
+    screens::MouseButton(x().display(), true);
+    EXPECT_TRUE(WaitUntil(
         [&] {
-          return Mismatches(Grab(ok.x, ok.y, ok.width, ok.height), down, 0, 0, RectOf(ok)) == 0;
+          return Mismatches(Grab(ok.x, ok.y, ok.width, ok.height), Asset("OKButtonDown"), 0, 0,
+                            RectOf(ok)) == 0;
         },
-        Seconds(5), std::chrono::milliseconds(5)))
-        << "the OK button never showed its pressed picture";
+        Seconds(10)))
+        << "the OK button held down does not show its pressed picture";
+    screens::MouseButton(x().display(), false);
+  } else {
+    // The key shows the button pressed for a moment before the colouring:
+    // too short to be sure to catch on screen, so the test build's log
+    // tells (the picture itself is the one the click above shows).
+    const size_t before = PressedDraws(ID_INTRO_OK);
+    Key(how);
+    EXPECT_TRUE(WaitForPressed(ID_INTRO_OK, before))
+        << "the key did not show the OK button pressed\n"
+        << Log();
   }
   // Frame, first page, its title, tab 1 and swatch 0 selected, colours 29-56.
   ASSERT_TRUE(WaitColouring(m_first, 1, 0, 0));
@@ -424,21 +449,19 @@ TEST_F(ScreensTest, InputDuringALongFillIsDiscarded) {
   const std::string savedBefore = screens::Bytes(WorkPath(PageFile(0)));
 
   const PageMap filled = Filled(m_first, big, 29);
-  Click(kPageLeft + bx, kPageTop + by);
-  // Once the fill is under way (the seed's surroundings coloured), press
-  // Clear, Page Down and Info and click the other area; the fill must still
-  // be running after the X server has taken all of that.
-  ASSERT_TRUE(e2e::WaitUntil([&] { return Pixel(kPageLeft + bx, kPageTop + by) == Colour(29); },
-                             Seconds(30)));
-  Key("c");
-  Key("Next");
-  Key("i");
-  Click(kPageLeft + ox, kPageTop + oy);
+  // The click that starts the fill, then Clear, Page Down and Info and a
+  // click into the other area, all taken by the X server before the program
+  // sees the first: they reach it while the fill runs.
+  const size_t opens = InputOpens();
+  const size_t disables = e2e::Occurrences(Log(), "TestBuild : WM_ENABLE 0");
+  SendAtOnce({ClickStep(kPageLeft + bx, kPageTop + by), KeyStep("c"), KeyStep("Next"),
+              KeyStep("i"), ClickStep(kPageLeft + ox, kPageTop + oy)});
   MoveMouse(kPageLeft + 2, kPageTop + 2);
-  const int unfilled = PageMismatches(Grab(), filled);
 
   ASSERT_TRUE(WaitPage(filled, Seconds(180))) << "the long fill did not finish";
-  ASSERT_TRUE(WaitUntil([&] { return MainWindowEnabled(); }, Seconds(20)));
+  ASSERT_TRUE(WaitForInputOpen(opens)) << Log();
+  // One fill, no clearing: the window was disabled once, for the fill.
+  EXPECT_EQ(e2e::Occurrences(Log(), "TestBuild : WM_ENABLE 0"), disables + 1) << Log();
   // Something typed now arrives: the about box opens. Had the keys above
   // survived, the page would have turned or cleared before it.
   Key("i");
@@ -448,7 +471,6 @@ TEST_F(ScreensTest, InputDuringALongFillIsDiscarded) {
   EXPECT_TRUE(WaitUntil([&] { return PageMismatches(Grab(), filled) == 0; }, Seconds(10)));
   EXPECT_TRUE(TitleShown(Grab(), PageTitleRows[0]));
   EXPECT_EQ(screens::Bytes(WorkPath(PageFile(0))), savedBefore) << "the page was turned";
-  EXPECT_GT(unfilled, 0) << "the fill was over before the input was given";
 }
 
 // --- Clearing ---------------------------------------------------------------
@@ -457,26 +479,40 @@ TEST_F(ScreensTest, ClearEmptiesThePageOnceAndAgainAfterAFill) {
   StartColouring();
   const int a = MiddleArea(m_first);
   FillArea(m_first, a, 29);
+  size_t opens = InputOpens();
   Key("c");
   // Every non-outline pixel back to the empty grey (the first page is blank).
   ASSERT_TRUE(WaitPage(m_first)) << "the page was not cleared";
   EXPECT_EQ(Colour(kEmptyValue), (Rgb8{239, 239, 239}));
-  ASSERT_TRUE(WaitUntil([&] { return MainWindowEnabled(); }, Seconds(20)));
+  ASSERT_TRUE(WaitForInputOpen(opens)) << Log();
 
-  // A second Clear finds the page blank and does not even disable the window
-  // for an animation.
-  const e2e::Image before = Grab();
-  Key("c");
-  EXPECT_TRUE(MainWindowEnabled());
-  EXPECT_TRUE(MainWindowEnabled());
-  const e2e::Image after = Grab();
-  EXPECT_EQ(PageMismatches(after, m_first), 0);
-  EXPECT_TRUE(before.pixels == after.pixels);
+  // A second Clear finds the page blank: no clearing runs, so the window is
+  // not disabled for one. I pressed right after it opens the about box, and
+  // only after the Clear command was handled (posted before the I arrives);
+  // a clearing in between would have disabled the window once more and
+  // thrown the I away with the input that came during it.
+  const size_t disables = e2e::Occurrences(Log(), "TestBuild : WM_ENABLE 0");
+  const size_t clearPresses = PressedDraws(ID_CLEAR);
+  SendAtOnce({KeyStep("c"), KeyStep("i")});
+  ASSERT_TRUE(WaitUntil([&] { return MappedWindowAt(kAboutRect).has_value(); }, Seconds(30)))
+      << "I after the second Clear was lost\n"
+      << Log();
+  EXPECT_GT(PressedDraws(ID_CLEAR), clearPresses) << "the second C was not taken";
+  EXPECT_EQ(e2e::Occurrences(Log(), "TestBuild : WM_ENABLE 0"), disables + 1)
+      << "disabled for more than the about box\n"
+      << Log();
+  opens = InputOpens();
+  Key("Escape");
+  ASSERT_TRUE(WaitUntil([&] { return !MappedWindowAt(kAboutRect); }, Seconds(20)));
+  ASSERT_TRUE(WaitForInputOpen(opens)) << Log();
+  EXPECT_EQ(PageMismatches(Grab(), m_first), 0);
 
   // After a fill, Clear works again.
   FillArea(m_first, a, 29);
+  opens = InputOpens();
   Key("c");
   EXPECT_TRUE(WaitPage(m_first));
+  EXPECT_TRUE(WaitForInputOpen(opens)) << Log();
 }
 
 // --- Page turns, saving, quitting --------------------------------------------
@@ -597,36 +633,30 @@ TEST_F(ScreensTest, AltF4ShowsTheEndingAndSavesNothing) {
 
 TEST_F(ScreensTest, AboutBoxOpensCentredAndEscGivesTheFocusBack) {
   StartColouring();
-  const Rect ok = AboutOk();
-  EXPECT_LE(std::abs(ok.x - kAboutOk.x), 2);
-  EXPECT_LE(std::abs(ok.y - kAboutOk.y), 2);
-  EXPECT_LE(std::abs(ok.width - kAboutOk.width), 2);
-  EXPECT_LE(std::abs(ok.height - kAboutOk.height), 2);
 
-  // The key shows the Info button pressed, then the box opens.
-  const ButtonDef& info = *FindCommandButton(ID_INFO);
-  const Bitmap infoDown = Asset("InfoBtnDn");
+  // The key shows the Info button pressed (in the log: the look lasts a
+  // moment), then the box opens.
+  const size_t pressed = PressedDraws(ID_INFO);
   Key("i");
-  EXPECT_TRUE(e2e::WaitUntil(
-      [&] {
-        return Mismatches(Grab(info.x, info.y, info.width, info.height), infoDown, 0, 0,
-                          RectOf(info)) == 0;
-      },
-      Seconds(5), std::chrono::milliseconds(5)))
-      << "the Info button never showed its pressed picture";
+  EXPECT_TRUE(WaitForPressed(ID_INFO, pressed)) << "the Info button was not drawn pressed\n"
+                                                << Log();
   ASSERT_TRUE(WaitUntil([&] { return MappedWindowAt(kAboutRect).has_value(); }, Seconds(20)));
-  // The face everywhere but on the button, and the button's up picture in
-  // as much of it as the button window shows.
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        const e2e::Image shot = Grab();
-        return Mismatches(shot, Asset("AboutTextFrame"), 0, 0, kAboutRect, ok) == 0 &&
-               Mismatches(shot, Asset("OKButtonUp"), 0, 0, ok) == 0;
-      },
-      Seconds(10)));
+  // The face everywhere but on the button, and the button's up picture where
+  // the screen shows the button: within two pixels of the template's place.
+  std::optional<Rect> ok;
+  ASSERT_TRUE(WaitUntil([&] { return (ok = AboutOkOnScreen(Grab())).has_value(); }, Seconds(10)))
+      << "the about box does not show its face and OK button";
+  std::cout << "about OK on screen at " << ok->x - kAboutRect.x << "," << ok->y - kAboutRect.y
+            << " " << ok->width << "x" << ok->height << " inside the box\n";
+  EXPECT_LE(std::abs(ok->x - kAboutOk.x), 2);
+  EXPECT_LE(std::abs(ok->y - kAboutOk.y), 2);
+  EXPECT_LE(std::abs(ok->width - kAboutOk.width), 2);
+  EXPECT_LE(std::abs(ok->height - kAboutOk.height), 2);
+  size_t opens = InputOpens();
   Key("Escape");
   ASSERT_TRUE(WaitUntil([&] { return !MappedWindowAt(kAboutRect); }, Seconds(20)));
   EXPECT_TRUE(WaitColouring(m_first, 1, 0, 0));
+  ASSERT_TRUE(WaitForInputOpen(opens)) << Log();
   // The keyboard is the main window's again: Page Down turns the page.
   PageMap second;
   ASSERT_TRUE(second.Load(WorkPath(PageFile(1))));
@@ -640,8 +670,8 @@ TEST_F(ScreensTest, AboutBoxOpensCentredAndEscGivesTheFocusBack) {
 
   // Its OK button ends it too.
   Key("i");
-  ASSERT_TRUE(WaitUntil([&] { return MappedWindowAt(kAboutRect).has_value(); }, Seconds(20)));
-  Click(ok.x + ok.width / 2, ok.y + ok.height / 2);
+  ASSERT_TRUE(WaitUntil([&] { return AboutOkOnScreen(Grab()) == ok; }, Seconds(20)));
+  Click(ok->x + ok->width / 2, ok->y + ok->height / 2);
   EXPECT_TRUE(WaitUntil([&] { return !MappedWindowAt(kAboutRect); }, Seconds(20)));
 }
 
@@ -661,18 +691,8 @@ TEST_F(ScreensTest, AboutBoxOverAColouredPageHasNoPaleCorners) {
     if (a >= 0 && page.ValueAt(c[0] - kPageLeft, c[1] - kPageTop) == kEmptyValue)
       page = FillArea(page, a, 29);
   }
-  const Rect ok = AboutOk();
-  // A key that arrives while the fill's input is being thrown away is
-  // pressed again.
-  bool open = false;
-  for (int attempt = 0; attempt < 3 && !open; ++attempt) {
-    Key("i");
-    open = WaitUntil([&] { return MappedWindowAt(kAboutRect).has_value(); }, Seconds(8));
-  }
-  ASSERT_TRUE(open) << "the about box did not open";
-  ASSERT_TRUE(WaitUntil(
-      [&] { return Mismatches(Grab(), Asset("AboutTextFrame"), 0, 0, kAboutRect, ok) == 0; },
-      Seconds(20)))
+  Key("i");
+  ASSERT_TRUE(WaitUntil([&] { return AboutOkOnScreen(Grab()).has_value(); }, Seconds(20)))
       << "the about box does not show its face";
   const e2e::Image shot = Grab();
   // The outer line of the face's edge, half way down its left side.
@@ -708,7 +728,7 @@ class CursorTest : public ScreensTest {
 
 TEST_F(CursorTest, PaintBucketOverThePageArrowOutside) {
   StartColouring();
-  if (!Readable()) GTEST_SKIP() << "the X server does not give the cursor image";
+  E2E_NEEDS(Readable(), "the X server does not give the cursor image (no XFixes)");
   // References: the middle of the page and the top border.
   MoveMouse(500, 380);
   ASSERT_TRUE(WaitUntil([&] { return Current().width > 0; }, Seconds(10)));
@@ -754,7 +774,14 @@ TEST_F(CursorTest, PaintBucketOverThePageArrowOutside) {
 
 // --- GDI objects over many page turns and repaints -----------------------------
 
+// An object made once (a cache Wine fills on first need, at a moment that
+// depends on timing) is not a leak; one made every so many turns is. So the
+// count is taken after each of several rounds of the same work: the rounds
+// after the first may not add a single object, whatever the first did.
 TEST_F(ScreensTest, GdiObjectCountStaysFlat) {
+  constexpr int kRounds = 4, kTurnsPerRound = 300, kRepaintsPerRound = 100;
+  const char* roundsText = std::getenv("TINTALO_GDI_ROUNDS");  // more, to look closer
+  const int rounds = roundsText && std::atoi(roundsText) > 1 ? std::atoi(roundsText) : kRounds;
   StartColouring();
   FillArea(m_first, MiddleArea(m_first), 29);
   ASSERT_GT(GdiObjects(), 0) << "cannot read the program's GDI objects";
@@ -762,18 +789,28 @@ TEST_F(ScreensTest, GdiObjectCountStaysFlat) {
   // system caches on first use is there before the count is taken.
   ASSERT_EQ(Helper({"command", std::to_string(ID_PAGE_DOWN), "12"}).exit_code, 0);
   ASSERT_EQ(Helper({"repaint", "5"}).exit_code, 0);
-  const int before = GdiObjects();
+  std::vector<int> counts = {GdiObjects()};
+  std::vector<std::string> details(1);
+  GdiObjects(&details[0]);
   const size_t loadsBefore = Count(Log(), "LoadPages::LoadCOL : LoadCOL");
-
-  ASSERT_EQ(Helper({"command", std::to_string(ID_PAGE_DOWN), "300"}).exit_code, 0);
-  ASSERT_EQ(Helper({"repaint", "100"}).exit_code, 0);
-  const int after = GdiObjects();
-  std::cout << "GDI objects after warm-up " << before << ", after 300 page turns and 100 repaints "
-            << after << "\n";
-  EXPECT_EQ(after, before);
-  // The turns really happened: 300 more page loads, and 312 turns leave the
-  // first page on screen again.
-  EXPECT_GE(Count(Log(), "LoadPages::LoadCOL : LoadCOL") - loadsBefore, 300u);
+  for (int r = 0; r < rounds; ++r) {
+    ASSERT_EQ(
+        Helper({"command", std::to_string(ID_PAGE_DOWN), std::to_string(kTurnsPerRound)}).exit_code,
+        0);
+    ASSERT_EQ(Helper({"repaint", std::to_string(kRepaintsPerRound)}).exit_code, 0);
+    details.emplace_back();
+    counts.push_back(GdiObjects(&details.back()));
+  }
+  std::cout << "GDI objects after the warm-up and after each round of " << kTurnsPerRound
+            << " page turns and " << kRepaintsPerRound << " repaints:\n";
+  for (size_t i = 0; i < counts.size(); ++i) std::cout << "  " << details[i];
+  for (size_t i = 2; i < counts.size(); ++i)
+    EXPECT_EQ(counts[i], counts[1]) << "round " << i << " added objects: a leak";
+  EXPECT_LE(counts[1] - counts[0], 2) << "the first round added more than a cache would";
+  // The turns really happened: a page load each, and whole rounds of six
+  // leave the first page on screen again.
+  EXPECT_GE(Count(Log(), "LoadPages::LoadCOL : LoadCOL") - loadsBefore,
+            static_cast<size_t>(rounds * kTurnsPerRound));
   EXPECT_TRUE(WaitUntil([&] { return TitleShown(Grab(), PageTitleRows[0]); }, Seconds(10)));
 }
 
@@ -832,11 +869,8 @@ TEST_F(ScreensTest, Screenshots) {
   MoveMouse(1000, 4);
   ASSERT_TRUE(WaitUntil([&] { return SwatchMismatches(Grab(), group, swatch) == 0; }, Seconds(10)));
   save("colouring");
-  const Rect ok = AboutOk();
   Key("i");
-  ASSERT_TRUE(WaitUntil(
-      [&] { return Mismatches(Grab(), Asset("AboutTextFrame"), 0, 0, kAboutRect, ok) == 0; },
-      Seconds(20)));
+  ASSERT_TRUE(WaitUntil([&] { return AboutOkOnScreen(Grab()).has_value(); }, Seconds(20)));
   save("about");
   Key("Escape");
   ASSERT_TRUE(WaitUntil([&] { return !MappedWindowAt(kAboutRect); }, Seconds(20)));

@@ -44,29 +44,22 @@ class ShellTest : public e2e::ProgramTest {
           break;
         }
     ASSERT_GE(at_x, 0) << "no empty area on the page";
-    // A click that meets a repaint is thrown away with the queued input, as
-    // it should be; click again until the fill shows (a fill in progress
-    // ignores further clicks, so a second one cannot start another).
-    bool filled = false;
-    for (int attempt = 0; attempt < 5 && !filled; ++attempt) {
-      Click(at_x, at_y);
-      filled = e2e::WaitUntil([&] { return Pixel(at_x, at_y) == colour; }, Seconds(6));
-    }
-    ASSERT_TRUE(filled) << "colour " << colourNumber << " " << colour << ": the area at (" << at_x
-                        << ", " << at_y << ") did not fill; it shows " << Pixel(at_x, at_y);
-    // The window is disabled until the fill has ended and its input is flushed.
-    ASSERT_TRUE(
-        e2e::WaitUntil([&] { return State().find("enabled=1") != std::string::npos; }, Seconds(20)))
-        << State();
+    const size_t opens = InputOpens();
+    Click(at_x, at_y);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return Pixel(at_x, at_y) == colour; }, Seconds(30)))
+        << "colour " << colourNumber << " " << colour << ": the area at (" << at_x << ", " << at_y
+        << ") did not fill; it shows " << Pixel(at_x, at_y);
+    // The window takes input again once the fill has ended and its input is
+    // thrown away.
+    ASSERT_TRUE(WaitForInputOpen(opens)) << Log();
   }
 
-  // Waits for the ending screen: a visible dialog owned by the main window
-  // (the probe lists class, caption, enabled, owned-by-main per window).
-  bool EndingScreenShown(Seconds timeout = Seconds(20)) {
-    return e2e::WaitUntil([&] { return OwnedDialogs() > 0; }, timeout);
-  }
+  // Waits for the ending screen, on the X side only: no probe may start
+  // between a screen appearing and the click that follows.
+  bool EndingScreenShown(Seconds timeout = Seconds(30)) { return WaitForEndingScreen(timeout); }
 
-  // Visible dialogs owned by the main window.
+  // Visible dialogs owned by the main window (the probe lists class,
+  // caption, enabled, owned-by-main per window).
   int OwnedDialogs() {
     int n = 0;
     std::istringstream lines(Probe({"windows"}).out);
@@ -79,14 +72,10 @@ class ShellTest : public e2e::ProgramTest {
     return n;
   }
 
-  // Alt+F4 until the ending screen shows: a key that lands in the instant
-  // between a repaint or a fill and its input flush is dropped on purpose.
+  // Alt+F4 on the colouring screen (taking input), and the ending screen.
   bool CloseWithAltF4() {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      Key("F4", {"Alt_L"});
-      if (EndingScreenShown(Seconds(8))) return true;
-    }
-    return false;
+    Key("F4", {"Alt_L"});
+    return EndingScreenShown(Seconds(30));
   }
 
   // The page area shows an uncoloured page: outline and empty pixels only,
@@ -276,7 +265,8 @@ TEST_F(ShellTest, AltF4ShowsTheEndingScreenAndEndsWithZeroWithoutSaving) {
   ASSERT_EQ(Probe({"command", std::to_string(ID_QUIT)}).exit_code, 0);
   ASSERT_EQ(Probe({"post", "16", "0", "0"}).exit_code, 0);  // WM_CLOSE
   ASSERT_EQ(Probe({"command", std::to_string(ID_INFO)}).exit_code, 0);
-  EXPECT_EQ(Probe({"state"}).exit_code, 0);  // answered after the posts were handled
+  // Taken after everything posted before it: the three have been handled.
+  ASSERT_TRUE(SyncWithProgram()) << Log();
   EXPECT_EQ(OwnedDialogs(), 1) << Probe({"windows"}).out;
   ClickEndingQuit();
   std::optional<int> code = WaitExit(Seconds(30));
@@ -310,12 +300,10 @@ TEST_F(ShellTest, ShippedProgramWritesNoLog) {
   Key("Return");
   ASSERT_TRUE(
       e2e::WaitUntil([&] { return e2e::FileExists(WorkPath("printer.dta")); }, Seconds(20)));
-  ASSERT_TRUE(e2e::WaitUntil(
-      [&] {
-        return State().find("enabled=1") != std::string::npos && !Probe({"children"}).out.empty();
-      },
-      Seconds(20)));
-  ASSERT_TRUE(CloseWithAltF4()) << Probe({"windows"}).out;
+  // Without the test build's log there is no sign of when the colouring
+  // screen takes keys, so it is closed the way the system closes it.
+  ASSERT_EQ(Probe({"post", "16", "0", "0"}).exit_code, 0);  // WM_CLOSE
+  ASSERT_TRUE(WaitForEndingScreen()) << Probe({"windows"}).out;
   ClickEndingQuit();
   std::optional<int> code = WaitExit(Seconds(30));
   ASSERT_TRUE(code);
@@ -358,22 +346,30 @@ TEST_F(ShellTest, EndOfSessionSavesTheColouredPage) {
   EXPECT_NE(after, before);
 }
 
-// On a screen that is not 1024 by 768 the program switches the display for
-// as long as it runs, or, where the switch is refused, runs on in the
-// current mode; either way its window is at (0, 0), 1024 by 768, and the
-// old mode is back after the end.
+// On a screen that is not 1024 by 768 the program switches the display to
+// 1024 by 768 for as long as it runs, or, where the switch is refused (as
+// Xvfb refuses it), logs that and runs on in the current mode. Either way its
+// window is at (0, 0), 1024 by 768, and after the end the screen has its old
+// size. What this X server does is checked; the other way is not seen here.
 class LargeScreenTest : public ShellTest {
  protected:
   int ScreenWidth() const override { return 1280; }
   int ScreenHeight() const override { return 1024; }
 };
 
-TEST_F(LargeScreenTest, WindowIsAtTheCornerAndTheModeComesBack) {
+TEST_F(LargeScreenTest, WindowIsAtTheCornerAndTheOldModeIsBackAfterTheEnd) {
   StartToIntro();
+  if (HasFatalFailure()) return;
   ExpectMainWindowAtTheCorner();
-  std::cout << "display mode: " << x().Size().first << "x" << x().Size().second
-            << (Log().find("SetDisplayMode") != std::string::npos ? " (switch refused)" : "")
-            << "\n";
+  const bool refused = Log().find("SetDisplayMode") != std::string::npos;
+  const std::pair<int, int> running = x().Size();
+  std::cout << "display mode while running: " << running.first << "x" << running.second
+            << (refused ? " (switch refused)" : " (switched)") << "\n";
+  if (refused) {
+    EXPECT_EQ(running, std::make_pair(1280, 1024)) << "refused, yet the mode changed";
+  } else {
+    EXPECT_EQ(running, std::make_pair(kScreenWidth, kScreenHeight)) << "no switch, nothing logged";
+  }
   ASSERT_TRUE(CloseWithAltF4()) << Probe({"windows"}).out;
   ClickEndingQuit();
   std::optional<int> code = WaitExit(Seconds(30));

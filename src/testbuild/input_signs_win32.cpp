@@ -1,0 +1,70 @@
+// Test build only: signs in the log that the end-to-end tests wait for
+// instead of guessing a time.
+//
+// - "TestBuild : WM_DRAWITEM <id> pressed": a button was drawn in its pressed
+//   look (a key flashes it for only 125 ms, too short to catch on screen).
+// - "TestBuild : WM_ENABLE <0|1>": the main window was disabled or enabled
+//   (around a fill, a clearing, a paint of the colouring screen, a dialog).
+// - "TestBuild : input open <n>": after the main window was enabled again,
+//   the main thread had nothing left to do: every flush of the input that
+//   came with it is over, so a key pressed from now on arrives. It is a
+//   WM_TIMER, which is only taken once no sent, posted, input or paint
+//   message waits.
+// - "TestBuild : sync <n>": the posted message kSyncMessage with wParam n was
+//   taken from the queue, so everything posted before it has been handled
+//   (posted by the tests' probe: "post 32783 n 0").
+#include <windows.h>
+
+#include <cstring>
+
+#include "diag/log.h"
+
+namespace {
+
+constexpr UINT kSyncMessage = WM_APP + 15;
+constexpr UINT_PTR kIdleTimer = 0x7E57;
+int inputOpens = 0;
+
+bool IsMainWindow(HWND window) {
+  char cls[32] = {};
+  return window && GetClassNameA(window, cls, sizeof cls) && std::strcmp(cls, "TINTALOWIN14") == 0;
+}
+
+LRESULT CALLBACK WatchSent(int code, WPARAM wParam, LPARAM lParam) {
+  const CWPSTRUCT* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION) {
+    if (sent->message == WM_DRAWITEM) {
+      const DRAWITEMSTRUCT* item = reinterpret_cast<const DRAWITEMSTRUCT*>(sent->lParam);
+      if (item && item->CtlType == ODT_BUTTON && (item->itemState & ODS_SELECTED))
+        LogMessage("TestBuild : WM_DRAWITEM %u pressed", item->CtlID);
+    } else if (sent->message == WM_ENABLE && IsMainWindow(sent->hwnd)) {
+      LogMessage("TestBuild : WM_ENABLE %i", sent->wParam ? 1 : 0);
+      if (sent->wParam) SetTimer(sent->hwnd, kIdleTimer, USER_TIMER_MINIMUM, nullptr);
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK WatchTaken(int code, WPARAM removed, LPARAM lParam) {
+  MSG* msg = reinterpret_cast<MSG*>(lParam);
+  if (code == HC_ACTION && removed == PM_REMOVE) {
+    if (msg->message == WM_TIMER && msg->wParam == kIdleTimer) {
+      KillTimer(msg->hwnd, kIdleTimer);
+      LogMessage("TestBuild : input open %i", ++inputOpens);
+    } else if (msg->message == kSyncMessage) {
+      LogMessage("TestBuild : sync %u", static_cast<unsigned>(msg->wParam));
+    }
+  }
+  return CallNextHookEx(nullptr, code, removed, lParam);
+}
+
+// Installed before the entry point runs, on the thread that will own the
+// main window; the hooks live as long as the process.
+struct SignsInstaller {
+  SignsInstaller() {
+    SetWindowsHookExA(WH_CALLWNDPROC, WatchSent, nullptr, GetCurrentThreadId());
+    SetWindowsHookExA(WH_GETMESSAGE, WatchTaken, nullptr, GetCurrentThreadId());
+  }
+} signsInstaller;
+
+}  // namespace
