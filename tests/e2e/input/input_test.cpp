@@ -339,3 +339,27 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+namespace {
+
+// A second start while the about box is up brings the box forward and
+// leaves the main window disabled under it: a click on the page beside the
+// box starts no fill, and the box still ends with one Esc.
+TEST_F(InputTest, SecondStartUnderTheAboutBoxKeepsTheWindowDisabled) {
+  StartColouring();
+  if (HasFatalFailure()) return;
+  MoveMouse(20, 740);
+  Key("i");
+  ASSERT_TRUE(e2e::WaitUntil([&] { return AboutShown(); }, Seconds(20))) << "no about box";
+  e2e::Process& second = StartAnother();
+  const std::optional<int> code = second.Wait(Seconds(60));
+  ASSERT_TRUE(code.has_value()) << "the second start did not end";
+  EXPECT_EQ(*code, 0);
+  Click(kPageLeft + 60, kPageTop + 250);  // water, left of the box
+  Key("Escape");
+  ASSERT_TRUE(e2e::WaitUntil([&] { return !AboutShown() && ButtonsShown(); }, Seconds(20)))
+      << "one Esc did not close the about box";
+  EXPECT_EQ(Log().find("OnLButtonDown : fill from"), std::string::npos)
+      << "a click under the about box started a fill";
+}
+
+}  // namespace
