@@ -237,7 +237,8 @@ LRESULT OnCommand(HWND window, int id) {
 
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (animationRunning && IsInputMessage(message)) {
-    if (message != WM_MOUSEMOVE) LogMessage("MainWndProc : %i ignored during an animation", message);
+    if (message != WM_MOUSEMOVE)
+      LogMessage("MainWndProc : %i ignored during an animation", message);
     return 0;
   }
   switch (message) {

@@ -179,9 +179,9 @@ class LongFillTest : public InputTest {
 
 struct Interruption {
   const char* name;
-  bool minimise;     // the window goes away first (as with the Windows key)
-  bool restore;      // and comes back by itself
-  bool startAgain;   // the child starts the program a second time
+  bool minimise;    // the window goes away first (as with the Windows key)
+  bool restore;     // and comes back by itself
+  bool startAgain;  // the child starts the program a second time
 };
 
 class LongFillInterrupted : public LongFillTest,
@@ -195,8 +195,21 @@ TEST_P(LongFillInterrupted, NothingActsInsideTheFill) {
   bool inside = false;
   for (int attempt = 0; attempt < 3 && !inside; ++attempt) {
     if (attempt > 0) {
-      Key("c");
-      ASSERT_TRUE(WaitForLog("OnClear : clearing done", Seconds(120))) << Log();
+      // The Clear button, clicked: the window may not have the keyboard
+      // back after its restore, a click reaches it all the same.
+      const size_t cleared = Count(Log(), "OnClear : clearing done");
+      // "OnClear : clearing" opens both the start and the end line.
+      auto started = [&] {
+        const std::string log = Log();
+        return Count(log, "OnClear : clearing") - Count(log, "OnClear : clearing done") > cleared;
+      };
+      for (int click = 0; click < 3 && !started(); ++click) {
+        Click(*FindCommandButton(ID_CLEAR));
+        e2e::WaitUntil(started, Seconds(10));
+      }
+      ASSERT_TRUE(e2e::WaitUntil([&] { return Count(Log(), "OnClear : clearing done") > cleared; },
+                                 Seconds(120)))
+          << Log();
     }
     StartLongFill(++fill);
     if (HasFatalFailure()) return;
@@ -223,15 +236,16 @@ TEST_P(LongFillInterrupted, NothingActsInsideTheFill) {
   EXPECT_EQ(LastFillPoints(), kWholeFill) << Log();
   ExpectOnlyTheFilledPageChanged();
   const std::string log = Log();
-  std::cout << how.name << ": " << fill << " fill(s); ignored inside: "
-            << Count(log, " ignored during an animation") << "\n";
+  std::cout << how.name << ": " << fill
+            << " fill(s); ignored inside: " << Count(log, " ignored during an animation") << "\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, LongFillInterrupted,
-    ::testing::Values(Interruption{"exposed", true, true, false},
-                      Interruption{"second_start", false, false, true}),
-    [](const ::testing::TestParamInfo<Interruption>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, LongFillInterrupted,
+                         ::testing::Values(Interruption{"exposed", true, true, false},
+                                           Interruption{"second_start", false, false, true}),
+                         [](const ::testing::TestParamInfo<Interruption>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // The end of the program reaching the fill's message pump: the fill stops,
 // and the program ends as from its own message loop, releasing its single-
@@ -251,5 +265,73 @@ TEST_F(LongFillTest, QuitMessageInsideTheFillEndsTheProgram) {
   ASSERT_TRUE(StartProgram());
   EXPECT_TRUE(WaitForMainWindow()) << "a later start shows nothing";
 }
+
+}  // namespace
+
+namespace {
+
+// --- The first key of each box --------------------------------------------------
+
+// How a box is opened and the one key that must end it, with the pointer over
+// the box or away from it (on the ending screen, which covers everything: on
+// its button or in a corner). Nothing else runs between the box appearing on
+// the screen and the key.
+struct FirstKeyCase {
+  const char* name;
+  const char* open;  // key that opens the box ("F4" with Alt)
+  bool ending;       // the ending screen, else the about box
+  const char* key;   // the first key pressed in it
+  int pointerX, pointerY;
+};
+
+class FirstKeyTest : public InputTest, public ::testing::WithParamInterface<FirstKeyCase> {
+ protected:
+  bool BoxShown(bool ending) { return ending ? EndingShown() : AboutShown(); }
+};
+
+TEST_P(FirstKeyTest, OnePressEndsTheBox) {
+  const FirstKeyCase c = GetParam();
+  StartColouring();
+  if (HasFatalFailure()) return;
+  // A fill first, as a child would colour before leaving: it hands the
+  // focus back to the main window and moves the cursor.
+  Click(kPageLeft + 60, kPageTop + 250);
+  ASSERT_TRUE(WaitForLog(kFillDone, Seconds(60))) << Log();
+  MoveMouse(c.pointerX, c.pointerY);
+  // The opening key is pressed until the box shows: one that lands in the
+  // instant before the fill's input is flushed is dropped on purpose.
+  bool shown = false;
+  for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+    if (std::strcmp(c.open, "F4") == 0)
+      Key("F4", {"Alt_L"});
+    else
+      Key(c.open);
+    shown = e2e::WaitUntil([&] { return BoxShown(c.ending); }, Seconds(10));
+  }
+  ASSERT_TRUE(shown) << "the box never showed";
+  Key(c.key);
+  if (c.ending) {
+    const std::optional<int> code = WaitExit(Seconds(20));
+    ASSERT_TRUE(code.has_value()) << "one " << c.key << " did not end the program";
+    EXPECT_EQ(*code, 0);
+  } else {
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !AboutShown() && ButtonsShown(); }, Seconds(20)))
+        << "one " << c.key << " did not close the about box";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, FirstKeyTest,
+    ::testing::Values(
+        FirstKeyCase{"about_esc_pointer_on_box", "i", false, "Escape", 400, 300},
+        FirstKeyCase{"about_esc_pointer_away", "i", false, "Escape", 20, 740},
+        FirstKeyCase{"about_enter_pointer_away", "i", false, "Return", 1000, 20},
+        FirstKeyCase{"ending_after_q_pointer_on_button", "q", true, "Return", 512, 722},
+        FirstKeyCase{"ending_after_q_pointer_away", "q", true, "Return", 20, 20},
+        FirstKeyCase{"ending_after_alt_f4_pointer_on_button", "F4", true, "Return", 512, 722},
+        FirstKeyCase{"ending_after_alt_f4_pointer_away", "F4", true, "space", 1000, 740}),
+    [](const ::testing::TestParamInfo<FirstKeyCase>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace

@@ -368,6 +368,29 @@ TEST_F(PrintJobTest, KeysPressedDuringTheJobAreDropped) {
   EXPECT_TRUE(program().Running());
 }
 
+// The print server refuses the job (its queue stopped taking jobs after the
+// dialog listed it): the document cannot end, which is a failed job, not a
+// printed sheet; the program goes on, and prints once the queue takes jobs.
+TEST_F(PrintJobTest, JobTheServerRefusesIsAFailedJob) {
+  StartColouring();
+  ASSERT_TRUE(OpenPrintDialog()) << "P did not open the print dialog";
+  std::string out;
+  ASSERT_EQ(Shell("cupsreject -h '" + m_cups.Socket() + "' PDF 2>&1", &out), 0) << out;
+  Key("Return");
+  ASSERT_TRUE(WaitForLog(kJobFailed)) << Log();
+  const std::string log = Log();
+  EXPECT_NE(log.find("Printer error: EndDoc failed"), std::string::npos) << log;
+  EXPECT_EQ(Count(log, kGotDc), 1) << log;
+  EXPECT_TRUE(Enabled()) << State();
+  EXPECT_EQ(JobCount(), 0u);
+
+  ASSERT_EQ(Shell("cupsaccept -h '" + m_cups.Socket() + "' PDF 2>&1", &out), 0) << out;
+  ASSERT_TRUE(OpenPrintDialog()) << "P after the refused job did not open the print dialog";
+  Key("Return");
+  ASSERT_FALSE(WaitForPdf().empty()) << Log();
+  EXPECT_EQ(Count(Log(), kJobFailed), 1) << Log();
+}
+
 TEST_F(PrintJobTest, PrintWithCupsdStoppedDoesNotCrash) {
   StopCups();
   StartColouring();

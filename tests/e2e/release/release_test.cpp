@@ -180,7 +180,11 @@ TEST_F(MissingSystemDllsTest, ProgramLogsThemAndRunsWithoutDisplaySwitchAndMusic
   EXPECT_TRUE(program().Running());
 }
 
-// A prefix of the test's own with the display at 144 DPI (150 %).
+// A prefix of the test's own with the display at 144 DPI (150 %). Wine
+// treats every program as DPI aware and never stretches a window, with or
+// without the manifest; so under Wine this holds the program to its geometry
+// at that scale, and the manifest test above is what holds the declaration
+// that keeps Windows from stretching it.
 class HighDpiTest : public ReleaseTest {
  protected:
   void SetUp() override {

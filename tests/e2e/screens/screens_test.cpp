@@ -560,8 +560,9 @@ TEST_F(ScreensTest, PageTurnsSaveTheColouringAndQuitKeepsIt) {
   ASSERT_TRUE(WaitUntil([&] { return EndingShown(); }, Seconds(20)));
   ASSERT_TRUE(reread.Load(WorkPath(PageFile(0))));
   EXPECT_EQ(reread.value, twice.value) << "Q did not save the page";
+  // No helper process between the screen and the keys: one would move the
+  // focus and could hide a lost key.
   Key("Escape");
-  EXPECT_TRUE(Probe({"state"}).out.find("found=1") != std::string::npos);
   EXPECT_TRUE(EndingShown());
   Key("Return");
   std::optional<int> code = WaitExit();
@@ -612,7 +613,6 @@ TEST_F(ScreensTest, AltF4ShowsTheEndingAndSavesNothing) {
   EXPECT_TRUE(MappedWindowAt({0, 0, kScreenWidth, kScreenHeight}).has_value());
   Key("Escape");
   Key("F4", {"Alt_L"});
-  EXPECT_TRUE(Probe({"state"}).out.find("found=1") != std::string::npos);
   EXPECT_TRUE(EndingShown());
   // Held down, the Quit button shows its pressed picture; released over
   // it, the program ends.

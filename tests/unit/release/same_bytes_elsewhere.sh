@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds the Windows part of the release a second time, from a copy of the
 # source tree in a folder of another name and length, and compares it byte
-# for byte with the first build: the shipped programs and the release zip.
+# for byte with the first build: the shipped programs and the release zip
+# (which the copy makes with make zip).
 # The copy reuses the first build's asset generator (whose output the
 # assets tests already hold to be the same on every run).
 #   same_bytes_elsewhere.sh SOURCE_DIR BUILD_DIR
@@ -39,7 +40,7 @@ second="$copy/out-of-another-name"
 unset MAKEFLAGS MFLAGS MAKELEVEL
 if ! nice -n 10 make -C "$copy" --no-print-directory B="$second" JOBS="${JOBS:-2}" \
   ASSETS_NEEDS= ASSETS_TOOL="$first/bin/tintalo-assets" CROSS_TARGETS="${targets[*]}" \
-  dist-folder >"$work/build.log" 2>&1; then
+  zip >"$work/build.log" 2>&1; then
   tail -n 40 "$work/build.log" >&2
   fail "the second build failed"
 fi
@@ -57,7 +58,9 @@ compare() {
 for p in "${programs[@]}"; do
   compare "$first/cross/bin/$p" "$second/cross/bin/$p" "$p"
 done
+# The second build made its zip through make, under the version's name.
+zip_name="tintalo14-$(head -n 1 "$src/VERSION").zip"
+[ -f "$second/$zip_name" ] || fail "make zip wrote no $zip_name"
 bash "$src/scripts/release-zip.sh" "$first/dist" "$work/first.zip" || fail "cannot zip $first/dist"
-bash "$src/scripts/release-zip.sh" "$second/dist" "$work/second.zip" || fail "cannot zip the copy"
-compare "$work/first.zip" "$work/second.zip" "release zip"
+compare "$work/first.zip" "$second/$zip_name" "$zip_name"
 exit $status
