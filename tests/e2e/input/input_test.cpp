@@ -145,14 +145,10 @@ class LongFillTest : public InputTest {
   // screen; the program must end with 0.
   void QuitAfterTheFill() {
     ASSERT_TRUE(WaitForLog(kFillDone, Seconds(180))) << "the fill did not end";
-    // A key in the instant before the fill's input is flushed is dropped on
-    // purpose: press Q until the ending screen comes.
-    bool ending = false;
-    for (int attempt = 0; attempt < 3 && !ending; ++attempt) {
-      Key("q");
-      ending = e2e::WaitUntil([&] { return EndingShown(); }, Seconds(10));
-    }
-    ASSERT_TRUE(ending) << "Q did not lead to the ending screen";
+    // That line comes after the fill's input was thrown away: Q arrives.
+    Key("q");
+    ASSERT_TRUE(e2e::WaitUntil([&] { return EndingShown(); }, Seconds(30)))
+        << "Q did not lead to the ending screen";
     Click(kEndingQuit.x + kEndingQuit.width / 2, kEndingQuit.y + kEndingQuit.height / 2);
     const std::optional<int> code = WaitExit(Seconds(30));
     ASSERT_TRUE(code.has_value()) << "the program did not end";
