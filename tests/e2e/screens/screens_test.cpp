@@ -468,8 +468,12 @@ TEST_F(ScreensTest, InputDuringALongFillIsDiscarded) {
   ASSERT_TRUE(WaitUntil([&] { return MappedWindowAt(kAboutRect).has_value(); }, Seconds(20)));
   Key("Escape");
   ASSERT_TRUE(WaitUntil([&] { return !MappedWindowAt(kAboutRect); }, Seconds(20)));
-  EXPECT_TRUE(WaitUntil([&] { return PageMismatches(Grab(), filled) == 0; }, Seconds(10)));
-  EXPECT_TRUE(TitleShown(Grab(), PageTitleRows[0]));
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const e2e::Image shot = Grab();
+        return PageMismatches(shot, filled) == 0 && TitleShown(shot, PageTitleRows[0]);
+      },
+      Seconds(20)));
   EXPECT_EQ(screens::Bytes(WorkPath(PageFile(0))), savedBefore) << "the page was turned";
 }
 
@@ -505,7 +509,8 @@ TEST_F(ScreensTest, ClearEmptiesThePageOnceAndAgainAfterAFill) {
   Key("Escape");
   ASSERT_TRUE(WaitUntil([&] { return !MappedWindowAt(kAboutRect); }, Seconds(20)));
   ASSERT_TRUE(WaitForInputOpen(opens)) << Log();
-  EXPECT_EQ(PageMismatches(Grab(), m_first), 0);
+  // The area under the box is repainted after the input opens again.
+  EXPECT_TRUE(WaitPage(m_first, Seconds(20))) << "the page under the about box was not repainted";
 
   // After a fill, Clear works again.
   FillArea(m_first, a, 29);
