@@ -36,6 +36,7 @@ constexpr char kExe[] = "tintalo14-test.exe";
 constexpr char kFirstPage[] = "SaveTintalo14/p0003.t14";
 constexpr int kWaveCount = 38;
 constexpr int kFillFirst = 1, kFillLast = 34;
+constexpr char kFillDone[] = "OnLButtonDown : fill done after";
 constexpr int kFillLoop = 35, kClearLoop = 36, kCleared = 37, kClick = 38;
 
 // The sample data of a RIFF WAVE file (empty when it has none) and the byte
@@ -118,6 +119,7 @@ class SoundTest : public e2e::ProgramTest {
     ASSERT_TRUE(program().Start({"wine", kExe}, WorkDir(), env, root_ + "/wine-out.txt",
                                 root_ + "/wine-err.txt"));
     ASSERT_TRUE(WaitForMainWindow()) << "the main window never appeared";
+    const size_t opens = InputOpens();
     Key("Return");
     ASSERT_TRUE(e2e::WaitUntil(
         [&] {
@@ -125,16 +127,25 @@ class SoundTest : public e2e::ProgramTest {
         },
         Seconds(30)))
         << "the first page never appeared";
+    // The input that came while the screen was painted is thrown away: a
+    // click from now on arrives.
+    ASSERT_TRUE(WaitForInputOpen(opens)) << "the colouring screen never took input\n" << Log();
     pid_ = e2e::ExeProcess(program().pid());
     ASSERT_GT(pid_, 0) << "no process of the program's exe";
   }
 
-  // The sound files so far, in the order they were opened.
+  // The sound files so far, in the order they were opened. A file the
+  // process has closed empty is a device opened and closed with no sound
+  // given to it (Wine looking at the device): nothing was heard.
   std::vector<std::string> SoundFiles() {
     std::vector<std::string> out;
     DIR* dir = opendir(root_.c_str());
     while (dirent* item = dir ? readdir(dir) : nullptr) {
-      if (std::strncmp(item->d_name, "heard", 5) == 0) out.push_back(root_ + "/" + item->d_name);
+      if (std::strncmp(item->d_name, "heard", 5) != 0) continue;
+      const std::string file = root_ + "/" + item->d_name;
+      std::error_code ec;
+      if (std::filesystem::file_size(file, ec) == 0 && !ec && !StillOpen(file)) continue;
+      out.push_back(file);
     }
     if (dir) closedir(dir);
     // "heard" sorts before "heard.0001", and the numbers have four digits.
@@ -210,14 +221,13 @@ class SoundTest : public e2e::ProgramTest {
     return out;
   }
 
-  // Clicks until a sound has come and gone: a click that arrives while the
-  // input of an animation is being thrown away is lost on purpose.
+  // One click, once the window takes input (a click that arrives while the
+  // input of an animation is being thrown away is lost on purpose), and the
+  // sounds it started, once they have ended.
   std::vector<Heard> ClickAndListen(int x, int y) {
     const size_t known = SoundFiles().size();
-    for (int attempt = 0; attempt < 4; ++attempt) {
-      Click(x, y);
-      if (WaitForSoundsAfter(known, Seconds(attempt < 3 ? 4 : 20))) break;
-    }
+    Click(x, y);
+    EXPECT_TRUE(WaitForSoundsAfter(known, Seconds(60))) << "no sound came and went\n" << Log();
     return HeardFrom(known);
   }
 
@@ -266,12 +276,16 @@ TEST_F(SoundTest, EveryFillSoundsOnceBeforeAnyAgainAndTabsAndSwatchesClick) {
       EXPECT_FALSE(h.cut) << h;
     }
     const Rgb8 colour = e2e::FromPage(PageColors[ColourNumberOf(1, swatch)]);
-    std::vector<Heard> heard;
-    for (int attempt = 0; attempt < 4 && PagePixel(seedX, seedY) != colour; ++attempt) {
-      heard = ClickAndListen(kPageLeft + seedX, kPageTop + seedY);
-      e2e::WaitUntil([&] { return PagePixel(seedX, seedY) == colour; }, Seconds(5));
-    }
-    ASSERT_EQ(PagePixel(seedX, seedY), colour) << "fill " << fill << " never showed";
+    const size_t fillsDone = e2e::Occurrences(Log(), kFillDone);
+    const size_t opens = InputOpens();
+    std::vector<Heard> heard = ClickAndListen(kPageLeft + seedX, kPageTop + seedY);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::Occurrences(Log(), kFillDone) > fillsDone; },
+                               Seconds(60)))
+        << "fill " << fill << " did not end\n"
+        << Log();
+    ASSERT_TRUE(WaitForInputOpen(opens)) << Log();
+    ASSERT_TRUE(e2e::WaitUntil([&] { return PagePixel(seedX, seedY) == colour; }, Seconds(20)))
+        << "fill " << fill << " never showed";
     ASSERT_EQ(heard.size(), 1u) << "fill " << fill;
     const Heard& h = heard[0];
     EXPECT_TRUE(h.id >= kFillFirst && h.id <= kFillLast && h.copies == 1 && !h.cut)
@@ -294,11 +308,12 @@ TEST_F(SoundTest, ALongFillAndTheClearingLoopUntilTheyEnd) {
 
   const size_t start = SoundFiles().size();
   const Rgb8 colour = e2e::FromPage(PageColors[ColourNumberOf(1, 0)]);
-  for (int attempt = 0; attempt < 4 && PagePixel(seedX, seedY) != colour; ++attempt) {
-    Click(kPageLeft + seedX, kPageTop + seedY);
-    e2e::WaitUntil([&] { return PagePixel(seedX, seedY) == colour; }, Seconds(5));
-  }
-  ASSERT_EQ(PagePixel(seedX, seedY), colour) << "the fill never started";
+  size_t opens = InputOpens();
+  Click(kPageLeft + seedX, kPageTop + seedY);
+  ASSERT_TRUE(WaitForLog(kFillDone, Seconds(120))) << "the fill did not end\n" << Log();
+  ASSERT_TRUE(WaitForInputOpen(opens)) << Log();
+  ASSERT_TRUE(e2e::WaitUntil([&] { return PagePixel(seedX, seedY) == colour; }, Seconds(20)))
+      << "the fill never showed";
   // The loop goes on while the fill runs and ends with it, with no input
   // after the click: every sound started has ended.
   ASSERT_TRUE(WaitForSoundsAfter(start + 1, Seconds(120)))
@@ -312,10 +327,12 @@ TEST_F(SoundTest, ALongFillAndTheClearingLoopUntilTheyEnd) {
 
   // The clearing: its sound, then its loop until the page is empty again.
   const size_t cleared = SoundFiles().size();
-  for (int attempt = 0; attempt < 4 && SoundFiles().size() == cleared; ++attempt) {
-    Key("c");
-    e2e::WaitUntil([&] { return SoundFiles().size() > cleared; }, Seconds(5));
-  }
+  opens = InputOpens();
+  Key("c");
+  ASSERT_TRUE(WaitForLog("OnClear : clearing done after", Seconds(120)))
+      << "the clearing did not end\n"
+      << Log();
+  ASSERT_TRUE(WaitForInputOpen(opens)) << Log();
   ASSERT_TRUE(WaitForSoundsAfter(cleared + 1, Seconds(120)))
       << "a sound was still playing long after the clearing";
   EXPECT_TRUE(e2e::WaitUntil(
