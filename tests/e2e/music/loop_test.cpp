@@ -149,16 +149,21 @@ TEST_F(MusicLoopTest, EveryPassReadsTheFileAgainOnANewTimerAtTheSameCost) {
       << "the music was not closed with the last pass's periods at the end\n"
       << log;
 
-  // The cost of the short passes after the first: the same from pass to
-  // pass, so nothing piles up at a restart (a timer left running would add
-  // a pass's cost each time). The thread count does not grow either.
+  // The cost of the short passes after the first does not grow from pass
+  // to pass, so nothing piles up at a restart: a timer left running would
+  // add a pass's cost each time, making the last two passes together cost
+  // three times the first two. Two passes on each side, so that one pass
+  // slowed by a busy machine cannot pass for growth. The thread count does
+  // not grow either.
   std::vector<double> perPass;
   for (size_t i = 1; i < kShortPasses; ++i) perPass.push_back(double(cpu[i] - cpu[i - 1]));
-  const auto [low, high] = std::minmax_element(perPass.begin(), perPass.end());
+  ASSERT_GE(perPass.size(), 4u);
   std::string figures;
   for (double ns : perPass) figures += " " + std::to_string(ns / 1e6) + " ms";
-  EXPECT_GT(*low, 0.0);
-  EXPECT_LT(*high, 2.5 * *low) << "CPU per pass:" << figures;
+  const double first = perPass[0] + perPass[1];
+  const double last = perPass[perPass.size() - 2] + perPass.back();
+  EXPECT_GT(*std::min_element(perPass.begin(), perPass.end()), 0.0);
+  EXPECT_LT(last, 2.2 * first) << "CPU per pass:" << figures;
   for (int n : threads) EXPECT_EQ(n, threads[0]) << "threads at each restart";
   std::printf("CPU per pass of %u periods:%s\n", shortPass, figures.c_str());
 }
