@@ -141,10 +141,12 @@ class LongFillTest : public InputTest {
     Key("Next");
   }
 
-  // Q once the fill has handed the window back, then Quit on the ending
-  // screen; the program must end with 0.
-  void QuitAfterTheFill() {
-    ASSERT_TRUE(WaitForLog(kFillDone, Seconds(180))) << "the fill did not end";
+  // Q once the `n`th fill has handed the window back (an earlier try's fill
+  // has its own line), then Quit on the ending screen; the program must end
+  // with 0.
+  void QuitAfterTheFill(size_t n) {
+    ASSERT_TRUE(e2e::WaitUntil([&] { return FillOver(n); }, Seconds(180)))
+        << "the fill did not end";
     // That line comes after the fill's input was thrown away: Q arrives.
     Key("q");
     ASSERT_TRUE(e2e::WaitUntil([&] { return EndingShown(); }, Seconds(30)))
@@ -232,7 +234,7 @@ TEST_P(LongFillInterrupted, NothingActsInsideTheFill) {
     inside = !FillOver(fill);
   }
   ASSERT_TRUE(inside) << "the fill never outlasted the interruption: " << Log();
-  QuitAfterTheFill();
+  QuitAfterTheFill(fill);
   EXPECT_EQ(LastFillPoints(), kWholeFill) << Log();
   ExpectOnlyTheFilledPageChanged();
   const std::string log = Log();
