@@ -361,9 +361,14 @@ TEST_F(PrintJobTest, KeysPressedDuringTheJobAreDropped) {
   Key("Escape");
   ASSERT_TRUE(DialogGone());
   ASSERT_TRUE(WaitForLog(kJobFailed)) << Log();
-  EXPECT_TRUE(Grab(kPageLeft, kPageTop, kPageWidth, kPageHeight).pixels == page.pixels)
+  // The area under the dialog is repainted a moment after it goes.
+  EXPECT_TRUE(e2e::WaitUntil(
+      [&] { return Grab(kPageLeft, kPageTop, kPageWidth, kPageHeight).pixels == page.pixels; },
+      Seconds(20)))
       << "the page changed after the job: a key pressed during it took effect";
-  EXPECT_TRUE(Grab(414, 705, 196, 40).pixels == title.pixels) << "the title changed";
+  EXPECT_TRUE(
+      e2e::WaitUntil([&] { return Grab(414, 705, 196, 40).pixels == title.pixels; }, Seconds(20)))
+      << "the title changed";
   EXPECT_EQ(Count(Log(), kGotDc), 1) << Log();
   EXPECT_TRUE(program().Running());
 }
