@@ -10,6 +10,10 @@
 //   came with it is over, so a key pressed from now on arrives. It is a
 //   WM_TIMER, which is only taken once no sent, posted, input or paint
 //   message waits.
+// - "TestBuild : intro open": the intro's OK button exists, the main thread
+//   has nothing left to do, and the main window is the foreground window
+//   with the keyboard focus, so Enter or Space pressed from now on reaches
+//   the intro.
 // - "TestBuild : sync <n>": the posted message kSyncMessage with wParam n was
 //   taken from the queue, so everything posted before it has been handled
 //   (posted by the tests' probe: "post 32783 n 0").
@@ -18,16 +22,18 @@
 #include <cstring>
 
 #include "diag/log.h"
+#include "shell/app_ids.h"
 
 namespace {
 
 constexpr UINT kSyncMessage = WM_APP + 15;
 constexpr UINT_PTR kIdleTimer = 0x7E57;
+constexpr UINT_PTR kIntroTimer = 0x7E58;
 int inputOpens = 0;
 
 bool IsMainWindow(HWND window) {
   char cls[32] = {};
-  return window && GetClassNameA(window, cls, sizeof cls) && std::strcmp(cls, "TINTALOWIN14") == 0;
+  return window && GetClassNameA(window, cls, sizeof cls) && std::strcmp(cls, kMainClassName) == 0;
 }
 
 LRESULT CALLBACK WatchSent(int code, WPARAM wParam, LPARAM lParam) {
@@ -51,6 +57,18 @@ LRESULT CALLBACK WatchTaken(int code, WPARAM removed, LPARAM lParam) {
     if (msg->message == WM_TIMER && msg->wParam == kIdleTimer) {
       KillTimer(msg->hwnd, kIdleTimer);
       LogMessage("TestBuild : input open %i", ++inputOpens);
+    } else if (msg->message == WM_TIMER && msg->wParam == kIntroTimer) {
+      // Until the window is active the keyboard goes elsewhere; the timer
+      // comes round again until it is.
+      if (GetForegroundWindow() == msg->hwnd && GetFocus() == msg->hwnd) {
+        KillTimer(msg->hwnd, kIntroTimer);
+        LogMessage("TestBuild : intro open");
+      }
+    } else if (msg->message == WM_CREATE_INTRO_OK && IsMainWindow(msg->hwnd)) {
+      SetTimer(msg->hwnd, kIntroTimer, USER_TIMER_MINIMUM, nullptr);
+    } else if (msg->message == WM_COMMAND && LOWORD(msg->wParam) == ID_INTRO_OK &&
+               IsMainWindow(msg->hwnd)) {
+      KillTimer(msg->hwnd, kIntroTimer);  // the intro is being left
     } else if (msg->message == kSyncMessage) {
       LogMessage("TestBuild : sync %u", static_cast<unsigned>(msg->wParam));
     }

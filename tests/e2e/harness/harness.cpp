@@ -662,9 +662,13 @@ bool ProgramTest::WaitForMainWindow(Seconds timeout) {
       timeout);
 }
 
+bool ProgramTest::WaitForIntroInput(Seconds timeout) {
+  return WaitForMainWindow(timeout) && WaitForLog(kIntroOpenLine, timeout);
+}
+
 void ProgramTest::StartToIntro() {
   ASSERT_TRUE(StartProgram()) << "cannot start the program under Wine";
-  ASSERT_TRUE(WaitForMainWindow()) << "the main window never appeared";
+  ASSERT_TRUE(WaitForIntroInput()) << "the intro never took input\n" << Log();
 }
 
 void ProgramTest::StartToColouring() {

@@ -162,6 +162,8 @@ struct Rect {
 constexpr Rect kEndingQuit = {450, 696, 124, 52};
 // The log line of the first paint of the colouring screen.
 constexpr char kColouringLine[] = "WM_PAINT : pageCounter.GetPageNumber() 0";
+// The test build's sign that the intro takes Enter and Space.
+constexpr char kIntroOpenLine[] = "TestBuild : intro open";
 // The log line of a colouring screen that has no page to show.
 constexpr char kNoPageLine[] = "WM_PAINT : no page loads";
 
@@ -227,6 +229,9 @@ class ProgramTest : public ::testing::Test {
 
   // Until the main window is mapped and painted (any pixel not black).
   bool WaitForMainWindow(Seconds timeout = Seconds(30));
+  // Until the test build shows the intro and says it takes keys: mapped,
+  // painted, its OK button made, and the window active with the focus.
+  bool WaitForIntroInput(Seconds timeout = Seconds(30));
   // The window Wine maps for the main window is at (0, 0) and 1024 by 768
   // screen pixels.
   void ExpectMainWindowAtTheCorner();

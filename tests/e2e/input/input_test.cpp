@@ -68,7 +68,7 @@ class InputTest : public e2e::ProgramTest {
   // the screen alone.
   void StartColouring() {
     ASSERT_TRUE(StartProgram());
-    ASSERT_TRUE(WaitForMainWindow()) << "the main window never appeared";
+    ASSERT_TRUE(WaitForIntroInput()) << "the intro never took input\n" << Log();
     Key("Return");
     ASSERT_TRUE(WaitForLog("WM_PAINT : pageCounter.GetPageNumber() 0")) << Log();
     ASSERT_TRUE(e2e::WaitUntil([&] { return ButtonsShown(); }, Seconds(20)))

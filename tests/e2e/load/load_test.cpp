@@ -130,7 +130,7 @@ TEST_F(LoadTest, ThousandTurnsAndFiveHundredFills) {
   }
 
   ASSERT_TRUE(StartProgram());
-  ASSERT_TRUE(WaitForMainWindow()) << "the main window never appeared";
+  ASSERT_TRUE(WaitForIntroInput()) << "the intro never took input\n" << Log();
   // On the intro, before the controls and their bitmaps exist: the count
   // must see them arrive, or it sees nothing at all.
   std::string gdiIntroLine;

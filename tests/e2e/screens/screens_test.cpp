@@ -575,9 +575,8 @@ TEST_F(ScreensTest, PageTurnsSaveTheColouringAndQuitKeepsIt) {
   EXPECT_EQ(*code, 0);
 
   // The next start shows the colouring.
-  ASSERT_TRUE(StartProgram());
-  ASSERT_TRUE(WaitForMainWindow());
-  ASSERT_TRUE(WaitUntil([&] { return IntroShown(); }, Seconds(20)));
+  StartToIntro();
+  if (HasFatalFailure()) return;
   Key("space");
   EXPECT_TRUE(WaitColouring(twice, 1, 0, 0));
 }

@@ -118,7 +118,7 @@ class SoundTest : public e2e::ProgramTest {
     env.push_back("HOME=" + home_);
     ASSERT_TRUE(program().Start({"wine", kExe}, WorkDir(), env, root_ + "/wine-out.txt",
                                 root_ + "/wine-err.txt"));
-    ASSERT_TRUE(WaitForMainWindow()) << "the main window never appeared";
+    ASSERT_TRUE(WaitForIntroInput()) << "the intro never took input\n" << Log();
     const size_t opens = InputOpens();
     Key("Return");
     ASSERT_TRUE(e2e::WaitUntil(
