@@ -70,6 +70,15 @@ class FaultTest : public e2e::ProgramTest {
     }
   }
 
+  // Pages 0 to 2 damaged three ways (marked "BM", cut short, the wrong
+  // width) and page 4 missing.
+  void DamageTheFirstThreeAndRemoveTheFifth() {
+    ASSERT_TRUE(e2e::WriteFile(WorkPath(PageFile(0)), MarkBM(m_shipped[0])));
+    ASSERT_TRUE(e2e::WriteFile(WorkPath(PageFile(1)), Truncated(m_shipped[1])));
+    ASSERT_TRUE(e2e::WriteFile(WorkPath(PageFile(2)), WrongSize(m_shipped[2])));
+    fs::remove(WorkPath(PageFile(4)));
+  }
+
   // Page `page` as shipped with the area at (x, y) filled as the program
   // fills it.
   std::unique_ptr<LoadPages> Filled(int page, int x, int y) {
@@ -231,10 +240,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, NoUsablePageTest,
 TEST_F(FaultTest, DamagedAndMissingPagesAreSkippedAndKept) {
   ReadShippedPages();
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(e2e::WriteFile(WorkPath(PageFile(0)), MarkBM(m_shipped[0])));
-  ASSERT_TRUE(e2e::WriteFile(WorkPath(PageFile(1)), Truncated(m_shipped[1])));
-  ASSERT_TRUE(e2e::WriteFile(WorkPath(PageFile(2)), WrongSize(m_shipped[2])));
-  fs::remove(WorkPath(PageFile(4)));
+  DamageTheFirstThreeAndRemoveTheFifth();
+  if (HasFatalFailure()) return;
   const std::string damaged[3] = {e2e::ReadFile(WorkPath(PageFile(0))),
                                   e2e::ReadFile(WorkPath(PageFile(1))),
                                   e2e::ReadFile(WorkPath(PageFile(2)))};
@@ -271,10 +278,8 @@ TEST_F(FaultTest, DamagedAndMissingPagesAreSkippedAndKept) {
 TEST_F(FaultTest, OnlyOnePageLoadsAndTurnsStayOnIt) {
   ReadShippedPages();
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(e2e::WriteFile(WorkPath(PageFile(0)), MarkBM(m_shipped[0])));
-  ASSERT_TRUE(e2e::WriteFile(WorkPath(PageFile(1)), Truncated(m_shipped[1])));
-  ASSERT_TRUE(e2e::WriteFile(WorkPath(PageFile(2)), WrongSize(m_shipped[2])));
-  fs::remove(WorkPath(PageFile(4)));
+  DamageTheFirstThreeAndRemoveTheFifth();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(e2e::WriteFile(WorkPath(PageFile(5)), m_shipped[5].substr(0, 13)));
   auto before = Snapshot();
 

@@ -99,9 +99,7 @@ class LongFillTest : public InputTest {
   }
 
   static size_t Count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
+    return e2e::Occurrences(text, what);
   }
 
   // Clicks inside the frame's top-left corner and waits for the program's
