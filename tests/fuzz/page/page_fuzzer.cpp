@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "page/animation.h"
 #include "page/load_pages.h"
@@ -178,11 +179,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& p : points) {
     if (page.IsPointOnDIBFillLocation(p[0], p[1], colour)) {
       const int reloadsBefore = host.reloads;
+      const uint8_t seedBefore = page.m_lpDib[page.PixelIndex(p[0], p[1])];
+      // The seed takes the colour from a neighbour that the fill reaches; an
+      // area of one pixel has none, and stays as it was.
+      bool reachable = false;
+      for (const auto& [dx, dy] : {std::pair{0, -1}, {0, 1}, {-1, 0}, {1, 0}}) {
+        const int nx = p[0] + dx, ny = p[1] + dy;
+        if (nx < 0 || nx >= W || ny < 0 || ny >= H) continue;
+        const uint8_t v = page.m_lpDib[page.PixelIndex(nx, ny)];
+        reachable = reachable || (v != kOutlineValue && v != colour);
+      }
       page.FillAt(host, p[0], p[1], colour);
       page.MarkColoured();
       // Only a reload during this very fill may have put the seed back.
-      Check(page.m_lpDib[page.PixelIndex(p[0], p[1])] == colour || host.reloads != reloadsBefore,
-            "the seed point was not filled");
+      const uint8_t seedAfter = page.m_lpDib[page.PixelIndex(p[0], p[1])];
+      Check(host.reloads != reloadsBefore || seedAfter == (reachable ? colour : seedBefore),
+            reachable ? "the seed point was not filled" : "an area of one pixel changed");
       Check(outlineKept(), "a fill changed the outline");
     }
     colour = colour % 224 + 1;
