@@ -236,36 +236,51 @@ int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 }  // namespace
 
 bool XServer::Start(int width, int height) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return false;
   const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  std::vector<std::string> argv = {
-      "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", size, "-nolisten", "tcp",
-      "-br",  "-noreset"};
-  // Spawn keeps fds[1] open in the child only.
-  pid_t pid = Spawn(argv, "", {}, "", "", fds[1]);
-  close(fds[1]);
-  if (pid <= 0) {
-    close(fds[0]);
-    return false;
-  }
-  m_pid = pid;
+  // Xvfb picks a free display number itself; one started at the same moment
+  // by another test run can take it first, and then this one ends at once,
+  // which is worth one more try. One that says nothing in time has failed.
   std::string number;
-  pollfd p = {fds[0], POLLIN, 0};
-  const auto deadline = Clock::now() + std::chrono::seconds(15);
-  while (Clock::now() < deadline) {
-    if (poll(&p, 1, 100) > 0) {
-      char c;
-      ssize_t n = read(fds[0], &c, 1);
-      if (n <= 0 || c == '\n') break;
-      number += c;
+  for (int attempt = 1; attempt <= 3 && number.empty(); ++attempt) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    char errPath[] = "/tmp/tintalo-xvfb-XXXXXX";
+    const int errFd = mkstemp(errPath);
+    if (errFd >= 0) close(errFd);
+    std::vector<std::string> argv = {
+        "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", size, "-nolisten", "tcp",
+        "-br",  "-noreset"};
+    // Spawn keeps fds[1] open in the child only.
+    pid_t pid = Spawn(argv, "", {}, "", errFd >= 0 ? errPath : "", fds[1]);
+    close(fds[1]);
+    if (pid <= 0) {
+      close(fds[0]);
+      if (errFd >= 0) unlink(errPath);
+      return false;
     }
+    m_pid = pid;
+    bool ended = false;
+    pollfd p = {fds[0], POLLIN, 0};
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < deadline) {
+      if (poll(&p, 1, 100) > 0) {
+        char c;
+        ssize_t n = read(fds[0], &c, 1);
+        if (n <= 0) ended = true;
+        if (n <= 0 || c == '\n') break;
+        number += c;
+      }
+    }
+    close(fds[0]);
+    if (number.empty()) {
+      std::cerr << "e2e: Xvfb " << (ended ? "ended" : "gave no display number in 60 s")
+                << " (try " << attempt << "): " << ReadFile(errPath) << "\n";
+      Stop();
+    }
+    if (errFd >= 0) unlink(errPath);
+    if (!ended) break;
   }
-  close(fds[0]);
-  if (number.empty()) {
-    Stop();
-    return false;
-  }
+  if (number.empty()) return false;
   m_name = ":" + number;
   XSetErrorHandler(IgnoreXErrors);
   m_display = XOpenDisplay(m_name.c_str());
