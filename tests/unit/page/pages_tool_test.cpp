@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <sstream>
 
@@ -403,6 +405,41 @@ TEST_F(ToolTest, UnreadablePicturesAreRefusedAndTheOldPageIsKept) {
     EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
     EXPECT_EQ(ReadBytes("page.t14"), old);
     EXPECT_FALSE(std::filesystem::exists("page.t14.tmp"));
+  }
+}
+
+// A PNG (a fuzzer's find) whose damaged deflate data makes the decoder read
+// bytes it never wrote. Whatever the heap held before, every decoding of it
+// must give the same answer and the same pixels.
+TEST(PictureDecodeTest, ADamagedPngDecodesTheSameWhateverTheHeapHeld) {
+  const Bytes png = ReadBytes(TINTALO_PAGE_TEST_DATA "/damaged-deflate.png");
+  ASSERT_FALSE(png.empty());
+  auto dirtyTheHeap = [](unsigned char value) {
+    std::vector<void*> blocks;
+    for (size_t size = 64; size <= 512 * 1024; size *= 2)
+      for (int i = 0; i < 4; ++i) {
+        void* b = std::malloc(size);
+        ASSERT_NE(b, nullptr);
+        std::memset(b, value, size);
+        blocks.push_back(b);
+      }
+    for (auto b = blocks.rbegin(); b != blocks.rend(); ++b) std::free(*b);
+  };
+  Picture first;
+  const std::string firstSays = DecodePicture(png.data(), png.size(), &first);
+  GreyPicture firstGrey;
+  const std::string firstGreySays = DecodeGreyPicture(png.data(), png.size(), &firstGrey);
+  EXPECT_EQ(firstSays.empty(), firstGreySays.empty()) << firstSays << " / " << firstGreySays;
+  for (unsigned char value : {0xA5, 0xFF, 0x01}) {
+    SCOPED_TRACE(static_cast<int>(value));
+    dirtyTheHeap(value);
+    Picture again;
+    EXPECT_EQ(DecodePicture(png.data(), png.size(), &again), firstSays);
+    EXPECT_TRUE(again.argb == first.argb) << "the colour pixels differ";
+    dirtyTheHeap(value);
+    GreyPicture greyAgain;
+    EXPECT_EQ(DecodeGreyPicture(png.data(), png.size(), &greyAgain), firstGreySays);
+    EXPECT_TRUE(greyAgain.grey == firstGrey.grey) << "the grey pixels differ";
   }
 }
 
