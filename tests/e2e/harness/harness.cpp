@@ -408,14 +408,19 @@ std::string WinePrefix() {
 std::vector<std::string> WineEnvFor(const std::string& prefix, const std::string& display) {
   // Wine's errors and what it says about exceptions, for the files a failed
   // test leaves behind; nothing else, since tracing slows Wine down.
-  std::vector<std::string> env = {"WINEPREFIX=" + prefix, "DISPLAY=" + display,
-                                   "WINEDEBUG=-all,err+all,warn+seh",
-                                   "WINEDLLOVERRIDES=mscoree,mshtml=", "LC_ALL=C.UTF-8"};
   // Wine prints only onto a print server a test started for itself
   // (printtest::PrivateCups points CUPS_SERVER at its socket); any other
   // Wine process finds no print server at all, never the machine's.
   const char* server = std::getenv("CUPS_SERVER");
-  if (!server || !std::strstr(server, "/tintalo-cups-"))
+  const bool printing = server && std::strstr(server, "/tintalo-cups-");
+  // With a print server, also the spooler's warnings: a job the server
+  // refused or cut short is told only there.
+  std::vector<std::string> env = {
+      "WINEPREFIX=" + prefix, "DISPLAY=" + display,
+      printing ? "WINEDEBUG=-all,err+all,warn+seh,warn+localspl,warn+winspool"
+               : "WINEDEBUG=-all,err+all,warn+seh",
+      "WINEDLLOVERRIDES=mscoree,mshtml=", "LC_ALL=C.UTF-8"};
+  if (!printing)
     env.push_back(std::string("CUPS_SERVER=") + TINTALO_E2E_STATE + "/no-print-server");
   return env;
 }

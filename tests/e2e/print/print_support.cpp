@@ -123,7 +123,7 @@ std::string PrivateCups::Start(const std::string& parent) {
                      "BrowseLocalProtocols none\n"
                      "WebInterface No\n"
                      "DefaultAuthType None\n"
-                     "LogLevel info\n"
+                     "LogLevel debug\n"
                      "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                      "<Policy default>\n"
                      "  JobPrivateAccess all\n  JobPrivateValues none\n"
@@ -228,7 +228,12 @@ void PrivateCups::Remove(const std::string& keepLogsIn) {
   if (!keepLogsIn.empty()) {
     std::error_code ec;
     fs::create_directories(keepLogsIn + "/cups-log", ec);
-    fs::copy(m_dir + "/log", keepLogsIn + "/cups-log", fs::copy_options::overwrite_existing, ec);
+    fs::copy(m_dir + "/log", keepLogsIn + "/cups-log",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    // What the printer was handed for each job, beside what it made of it.
+    fs::create_directories(keepLogsIn + "/cups-out", ec);
+    fs::copy(OutDir(), keepLogsIn + "/cups-out",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
   }
   e2e::RemoveTree(m_dir);
   m_dir.clear();

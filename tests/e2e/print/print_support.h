@@ -16,7 +16,7 @@ int Shell(const std::string& command, std::string* out = nullptr);
 // A cupsd of the test's own: configuration, spool, logs, socket and the
 // printed files all in one folder of the build tree, reached only through its
 // socket. It has one queue, "PDF", its default, whose backend drops every job
-// as "job_<id>.pdf" into OutDir(). While it runs, this process's environment
+// as "job_<id>.pdf" into OutDir(), beside its input "job_<id>.ps". While it runs, this process's environment
 // (and so Wine's, which inherits it) points libcups at it alone: CUPS_SERVER
 // is its socket and CUPS_SERVERROOT its own client.conf and lpoptions, so the
 // machine's print server, printers and default printer are never seen, used
@@ -40,7 +40,8 @@ class PrivateCups {
   bool Pause();
   bool Resume();
   // Stops it, gives the environment back and removes the folder; its logs
-  // are copied into `keepLogsIn` first unless that is empty.
+  // and what the printer was handed and wrote are copied into `keepLogsIn`
+  // (cups-log/, cups-out/) first unless that is empty.
   void Remove(const std::string& keepLogsIn = "");
 
   const std::string& Dir() const { return m_dir; }

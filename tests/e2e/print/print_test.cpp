@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -58,13 +57,7 @@ class PrintJobTest : public e2e::ProgramTest {
   void TearDown() override {
     // What this test printed, and the server's logs, go with the failure's
     // files.
-    if (HasFailure() && !WorkDir().empty()) {
-      for (const std::string& path : m_cups.Jobs()) {
-        std::error_code ec;
-        std::filesystem::copy_file(path, WorkPath(std::filesystem::path(path).filename()), ec);
-      }
-      m_cups.Remove(WorkDir());
-    }
+    if (HasFailure() && !WorkDir().empty()) m_cups.Remove(WorkDir());
     e2e::ProgramTest::TearDown();
     m_cups.Remove();
   }
