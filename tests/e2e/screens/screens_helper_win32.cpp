@@ -5,6 +5,7 @@
 //   gdi EXE            live GDI objects of the process running EXE, then per type
 //   repaint N          N whole-window repaints of the main window, each waited for
 //   command ID N       sends WM_COMMAND ID to the main window N times, each waited for
+//   sync               waits until the main window's thread has handled what it had
 //   tickstep [busy]    the mean step of GetTickCount in milliseconds, over about a
 //                      second; with "busy" while checking the message queue at every
 //                      read, as the animations do (under Wine that moves the count on)
@@ -156,6 +157,10 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "repaint") == 0) return Repaint(std::atoi(argv[2]));
   if (argc == 4 && std::strcmp(argv[1], "command") == 0)
     return Command(std::atoi(argv[2]), std::atoi(argv[3]));
+  if (argc == 2 && std::strcmp(argv[1], "sync") == 0) {
+    HWND window = MainWindow();
+    return window && Sync(window) ? 0 : 1;
+  }
   if (argc == 2 && std::strcmp(argv[1], "tickstep") == 0) return TickStep(false);
   if (argc == 3 && std::strcmp(argv[1], "tickstep") == 0 && std::strcmp(argv[2], "busy") == 0)
     return TickStep(true);
@@ -166,6 +171,7 @@ int main(int argc, char** argv) {
   }
   std::fprintf(
       stderr,
-      "usage: t14screens gdi EXE | repaint N | command ID N | tickstep [busy] | baseunits\n");
+      "usage: t14screens gdi EXE | repaint N | command ID N | sync | tickstep [busy] | "
+      "baseunits\n");
   return 2;
 }

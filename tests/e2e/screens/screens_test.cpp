@@ -250,6 +250,23 @@ class ScreensTest : public e2e::ProgramTest {
     return r.exit_code == 0 ? std::atoi(r.out.c_str()) : -1;
   }
 
+  // The count once it holds still: Wine keeps a region of its own while a
+  // paint is under way, which a reading can catch under load. A leaked
+  // object stays, so a reading is taken again, with the program idle in
+  // between, until two in a row agree.
+  int SettledGdiObjects(std::string* detail) {
+    int last = GdiObjects(detail);
+    for (int i = 0; i < 10 && last >= 0; ++i) {
+      if (Helper({"sync"}).exit_code != 0) return -1;
+      std::string now;
+      const int count = GdiObjects(&now);
+      if (count == last) return count;
+      last = count;
+      *detail += "    then " + now;
+    }
+    return -1;
+  }
+
   bool MainWindowEnabled() { return Probe({"state"}).out.find("enabled=1") != std::string::npos; }
 
   static size_t Count(const std::string& text, const std::string& what) {
@@ -793,9 +810,9 @@ TEST_F(ScreensTest, GdiObjectCountStaysFlat) {
   // system caches on first use is there before the count is taken.
   ASSERT_EQ(Helper({"command", std::to_string(ID_PAGE_DOWN), "12"}).exit_code, 0);
   ASSERT_EQ(Helper({"repaint", "5"}).exit_code, 0);
-  std::vector<int> counts = {GdiObjects()};
   std::vector<std::string> details(1);
-  GdiObjects(&details[0]);
+  std::vector<int> counts = {SettledGdiObjects(&details[0])};
+  ASSERT_GT(counts[0], 0) << "the GDI count did not hold still:\n" << details[0];
   const size_t loadsBefore = Count(Log(), "LoadPages::LoadCOL : LoadCOL");
   for (int r = 0; r < rounds; ++r) {
     ASSERT_EQ(
@@ -803,7 +820,8 @@ TEST_F(ScreensTest, GdiObjectCountStaysFlat) {
         0);
     ASSERT_EQ(Helper({"repaint", std::to_string(kRepaintsPerRound)}).exit_code, 0);
     details.emplace_back();
-    counts.push_back(GdiObjects(&details.back()));
+    counts.push_back(SettledGdiObjects(&details.back()));
+    ASSERT_GT(counts.back(), 0) << "the GDI count did not hold still:\n" << details.back();
   }
   std::cout << "GDI objects after the warm-up and after each round of " << kTurnsPerRound
             << " page turns and " << kRepaintsPerRound << " repaints:\n";
