@@ -16,11 +16,11 @@ int Shell(const std::string& command, std::string* out = nullptr);
 // A cupsd of the test's own: configuration, spool, logs, socket and the
 // printed files all in one folder of the build tree, reached only through its
 // socket. It has one queue, "PDF", its default, whose backend drops every job
-// as "job_<id>.pdf" into OutDir(), beside its input "job_<id>.ps". While it runs, this process's environment
-// (and so Wine's, which inherits it) points libcups at it alone: CUPS_SERVER
-// is its socket and CUPS_SERVERROOT its own client.conf and lpoptions, so the
-// machine's print server, printers and default printer are never seen, used
-// or changed.
+// as "job_<id>.pdf" into OutDir(), beside its input "job_<id>.ps". While it
+// runs, this process's environment (and so Wine's, which inherits it) points
+// libcups at it alone: CUPS_SERVER is its socket and CUPS_SERVERROOT its own
+// client.conf and lpoptions, so the machine's print server, printers and
+// default printer are never seen, used or changed.
 class PrivateCups {
  public:
   PrivateCups() = default;
