@@ -1,10 +1,13 @@
 #include "print_support.h"
 
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -54,6 +57,28 @@ long JobId(const std::string& name) {
   return std::stol(digits);
 }
 
+// Whether cupsd's filters can reach `dir`. A cupsd started by root runs them
+// as the user "lp", which needs a way through every folder above; anyone
+// else's cupsd runs them as its own user.
+bool FiltersReach(const std::string& dir) {
+  if (geteuid() != 0) return true;
+  const passwd* lp = getpwnam("lp");
+  if (!lp) return true;  // no such user: cupsd says what it makes of that
+  const uid_t uid = lp->pw_uid;
+  const gid_t gid = lp->pw_gid;
+  const char* path = dir.c_str();
+  const pid_t pid = fork();
+  if (pid < 0) return true;
+  if (pid == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(2);
+    _exit(access(path, X_OK) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // The client variables this process gets while a private server runs.
 const char* const kClientVars[] = {"CUPS_SERVER", "CUPS_SERVERROOT", "PRINTER", "LPDEST"};
 
@@ -87,10 +112,20 @@ std::string PrivateCups::Start(const std::string& parent) {
            " is missing (run scripts/install-deps.sh)";
   std::error_code ec;
   fs::create_directories(parent, ec);
-  std::string templ = parent + "/tintalo-cups-XXXXXX";
+  // A build tree in a folder only its owner may enter (a home of mode 0700,
+  // a checkout made by mktemp -d): the filters could not reach the spool, and
+  // every job would reach the printer empty. The temporary folder serves then.
+  std::string where = parent;
+  if (!FiltersReach(where)) {
+    where = fs::temp_directory_path(ec).string();
+    if (ec || !FiltersReach(where))
+      return "neither " + parent + " nor the temporary folder " + where +
+             " can be reached by the user lp, as which cupsd runs its filters";
+  }
+  std::string templ = where + "/tintalo-cups-XXXXXX";
   std::vector<char> buf(templ.begin(), templ.end());
   buf.push_back('\0');
-  if (!mkdtemp(buf.data())) return "cannot make a folder in " + parent;
+  if (!mkdtemp(buf.data())) return "cannot make a folder in " + where;
   m_dir = buf.data();
   m_socket = m_dir + "/cups.sock";
   // A socket's path has room for 107 bytes.

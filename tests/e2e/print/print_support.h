@@ -28,8 +28,9 @@ class PrivateCups {
   PrivateCups& operator=(const PrivateCups&) = delete;
   ~PrivateCups();
 
-  // Makes a fresh folder under `parent`, starts cupsd there and adds the
-  // printer. Empty on success, else why it could not.
+  // Makes a fresh folder under `parent` (under the temporary folder instead
+  // when cupsd's filters could not reach into `parent`), starts cupsd there
+  // and adds the printer. Empty on success, else why it could not.
   std::string Start(const std::string& parent);
   // Ends this cupsd (and nothing else); the environment keeps pointing at its
   // socket, so clients find no print server. Answers whether it ended.

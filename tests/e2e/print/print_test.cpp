@@ -1,6 +1,8 @@
 // The Print command under Wine with a real printer: a PDF queue on a private
 // cupsd that each test starts for itself. The PDF it writes is rendered with
 // pdftoppm and compared with the page on screen.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -189,6 +191,35 @@ class PrintJobTest : public e2e::ProgramTest {
 
   printtest::PrivateCups m_cups;
 };
+
+// Wherever the build tree lies, the private server's filters reach the job:
+// run as root they run as the user "lp", and a checkout only its owner may
+// enter (a home of mode 0700, mktemp -d) used to hand the printer an empty
+// job, which came out as a blank sheet.
+TEST(PrivateCupsTest, PrintsAPageFromABuildTreeOthersCannotEnter) {
+  struct Folder {
+    std::string path = e2e::MakeTempDir("tintalo-closed-");
+    ~Folder() { e2e::RemoveTree(path); }
+  } closed;
+  ASSERT_FALSE(closed.path.empty());
+  ASSERT_EQ(chmod(closed.path.c_str(), 0700), 0);
+  printtest::PrivateCups cups;  // ended before the folder goes
+  const std::string why = cups.Start(closed.path + "/build/e2e-cups");
+  ASSERT_EQ(why, "") << why;
+
+  const std::string page = closed.path + "/square.ps";
+  ASSERT_TRUE(e2e::WriteFile(page,
+                             "%!PS-Adobe-3.0\n%%Pages: 1\n%%EndComments\n%%Page: 1 1\n"
+                             "100 100 moveto 300 0 rlineto 0 300 rlineto -300 0 rlineto "
+                             "closepath fill\nshowpage\n%%EOF\n"));
+  std::string out;
+  ASSERT_EQ(Shell("lp -h '" + cups.Socket() + "' -d PDF '" + page + "' 2>&1", &out), 0) << out;
+  ASSERT_TRUE(e2e::WaitUntil([&] { return !cups.Jobs().empty(); }, Seconds(60)))
+      << "no PDF arrived\n" << cups.ErrorLog();
+  const Sheet sheet = printtest::RenderPdf(cups.Jobs().front(), 50, closed.path);
+  ASSERT_FALSE(sheet.Empty()) << "pdftoppm could not render " << cups.Jobs().front();
+  EXPECT_GT(printtest::InkBox(sheet).width(), 0) << "the sheet is blank\n" << cups.ErrorLog();
+}
 
 TEST_F(PrintJobTest, ConfirmedDialogPrintsTheCentredPageInLandscape) {
   StartColouring();
