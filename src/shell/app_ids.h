@@ -38,4 +38,7 @@ constexpr int kPageWidth = 844;
 constexpr int kPageHeight = 588;
 
 constexpr const char kMainClassName[] = "TINTALOWIN14";
+// The single-instance mutex is named kMainClassName, "S", then this suffix,
+// one constant per build (the page tool looks for the same mutex).
+constexpr const char kMutexSuffix[] = "-6f1c2a94-3d7e-4b58-a0c9-1e52d8b7f364";
 constexpr const char kMainWindowTitle[] = "Tintalo 14";

@@ -7,8 +7,6 @@
 
 namespace {
 
-// One constant per build; every copy of this build must use the same one.
-constexpr char kMutexSuffix[] = "-6f1c2a94-3d7e-4b58-a0c9-1e52d8b7f364";
 static_assert(sizeof kMutexSuffix - 1 == 37, "a hyphen and a 36-character GUID");
 static_assert(sizeof kMainClassName - 1 + 1 + sizeof kMutexSuffix - 1 == kMutexNameLength,
               "class name, S and the suffix");

@@ -60,6 +60,41 @@ std::vector<uint8_t> OneBitPageFile(const std::vector<uint8_t>& ink) {
   return f;
 }
 
+// The sizes of the white areas (four-neighbour joined, as the fill sees
+// them) and the share of outline where the picture lies.
+void CountAreas(const std::vector<uint8_t>& ink, LineArtPage* page) {
+  const int W = kPageW, H = kPageH;
+  std::vector<uint8_t> seen(ink.size(), 0);
+  std::vector<int> stack;
+  page->smallAreas = 0;
+  for (int start = 0; start < W * H; ++start) {
+    if (ink[start] || seen[start]) continue;
+    int size = 0;
+    stack.assign(1, start);
+    seen[start] = 1;
+    while (!stack.empty()) {
+      const int at = stack.back();
+      stack.pop_back();
+      ++size;
+      const int x = at % W, y = at / W;
+      const int next[4] = {x > 0 ? at - 1 : -1, x < W - 1 ? at + 1 : -1, y > 0 ? at - W : -1,
+                           y < H - 1 ? at + W : -1};
+      for (int n : next)
+        if (n >= 0 && !ink[n] && !seen[n]) {
+          seen[n] = 1;
+          stack.push_back(n);
+        }
+    }
+    if (size < kSmallArea) ++page->smallAreas;
+  }
+  long outline = 0;
+  for (int y = page->top; y < page->top + page->height; ++y)
+    for (int x = page->left; x < page->left + page->width; ++x)
+      outline += ink[static_cast<size_t>(y) * W + x] != 0;
+  const long covered = static_cast<long>(page->width) * page->height;
+  page->outlineShare = covered ? static_cast<double>(outline) / covered : 0;
+}
+
 }  // namespace
 
 int LineArtThreshold(const GreyPicture& art) {
@@ -105,6 +140,24 @@ LineArtPage ImportLineArt(const GreyPicture& art, int threshold) {
     }
   }
   page.areas = InkCrumbs(ink, W, H);
+  CountAreas(ink, &page);
   page.file = OneBitPageFile(ink);
   return page;
+}
+
+std::string PageAdvice(const LineArtPage& page) {
+  const int percent = static_cast<int>(std::lround(page.outlineShare * 100));
+  const std::string advice =
+      " Black line art on white paper works best; a photo or a shaded picture does not.";
+  if (page.outlineShare > kMostOutline)
+    return "Tip: " + std::to_string(percent) +
+           "% of the picture became outline, so little of it is left to colour." + advice;
+  if (page.smallAreas >= kManySmallAreas && page.smallAreas * 2 > page.areas)
+    return "Tip: " + std::to_string(page.smallAreas) + " of its " + std::to_string(page.areas) +
+           " areas are tiny, too small for a child to colour." + advice;
+  if (page.areas < 2)
+    return "Tip: the whole page is one area. If the picture has lines, they may be too faint "
+           "or have gaps; darker lines help, or try import --threshold with a number above " +
+           std::to_string(page.threshold) + ".";
+  return "";
 }

@@ -1,17 +1,24 @@
 #pragma once
 // Line art to a one-bit page file, as a parent's own drawing becomes a page.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "pictures.h"
 
-// Fewer fillable areas than this and the picture is probably a photo or its
-// lines are too faint: the tool warns.
-constexpr int kFewestAreas = 5;
+// What makes a page hard to colour: more than this share of the picture
+// turned to outline (a photo, shading, a dark background) ...
+constexpr double kMostOutline = 0.25;
+// ... or most areas smaller than a child's fingertip (kSmallArea pixels),
+// when there are at least kManySmallAreas of them (noise, texture, hatching).
+constexpr int kSmallArea = 300;
+constexpr int kManySmallAreas = 30;
 
 struct LineArtPage {
   std::vector<uint8_t> file;                     // the one-bit page file
   int areas = 0;                                 // fillable areas on the page, the margins included
+  int smallAreas = 0;                            // of those, the ones under kSmallArea pixels
+  double outlineShare = 0;                       // outline pixels of those the picture covers
   int threshold = 0;                             // pixels darker than this became outline
   int left = 0, top = 0, width = 0, height = 0;  // where the picture lies on the page
 };
@@ -28,3 +35,8 @@ int LineArtThreshold(const GreyPicture& art);
 // pixel under it is, so thin lines stay closed. White crumbs too small to
 // colour are inked, as on the built-in pages.
 LineArtPage ImportLineArt(const GreyPicture& art, int threshold = 0);
+
+// Advice for the parent when the page will be hard to colour (mostly dark,
+// many tiny areas, or hardly anything to colour); empty when it looks fine.
+// A page with no area at all is refused before this is asked.
+std::string PageAdvice(const LineArtPage& page);

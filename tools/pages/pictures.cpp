@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "page/page_format.h"
+
 #include "tool_files.h"
 
 namespace {
@@ -44,7 +46,7 @@ bool JpegTablesFit(const uint8_t* d, size_t n) {
       continue;
     }
     if (m == 0xD9) return true;   // end of image
-    if (at + 4 > n) return true;  // cut short: the decoder stops there
+    if (at + 4 > n) return true;  // cut short: JpegComplete tells
     const size_t length = Be16(d + at + 2);
     if (m == 0xC4) {
       // As the decoder reads them: tables while the segment lasts, a table
@@ -61,6 +63,124 @@ bool JpegTablesFit(const uint8_t* d, size_t n) {
   return true;
 }
 
+uint32_t Le16(const uint8_t* p) { return p[0] | static_cast<uint32_t>(p[1]) << 8; }
+uint32_t Le32(const uint8_t* p) { return Le16(p) | Le16(p + 2) << 16; }
+uint32_t Be32(const uint8_t* p) { return Be16(p) << 16 | Be16(p + 2); }
+
+// A picture whose data stops before its pixels do decodes with the rest made
+// up (a black band, lines full of gaps), which would make a page that floods
+// where it should not: each format is checked for all of its image data.
+bool BmpComplete(const uint8_t* d, size_t n) {
+  if (n < 26) return false;
+  const uint32_t headerSize = Le32(d + 14);
+  int64_t width, height;
+  uint32_t bits, compression = 0;
+  if (headerSize == 12) {  // the old OS/2 header
+    width = Le16(d + 18);
+    height = Le16(d + 20);
+    bits = Le16(d + 24);
+  } else {
+    if (n < 34) return false;
+    width = static_cast<int32_t>(Le32(d + 18));
+    height = static_cast<int32_t>(Le32(d + 22));
+    bits = Le16(d + 28);
+    compression = Le32(d + 30);
+  }
+  // Run-length data has no fixed length; the decoder refuses it anyway.
+  if (compression != 0 && compression != 3 && compression != 6) return true;
+  if (height < 0) height = -height;
+  const uint64_t stride = (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
+  uint64_t offset = Le32(d + 10);
+  offset = std::max<uint64_t>(offset, 14 + headerSize);
+  return offset <= n && stride * static_cast<uint64_t>(height) <= n - offset;
+}
+
+// Every chunk whole, image data among them, and the end chunk reached.
+bool PngComplete(const uint8_t* d, size_t n) {
+  bool data = false;
+  for (size_t at = 8; at + 8 <= n;) {
+    const uint64_t length = Be32(d + at);
+    if (length + 12 > n - at) return false;
+    if (std::equal(d + at + 4, d + at + 8, "IDAT")) data = true;
+    if (std::equal(d + at + 4, d + at + 8, "IEND")) return data;
+    at += static_cast<size_t>(length) + 12;
+  }
+  return false;
+}
+
+// The first image (the one that is imported) whole: its descriptor, colour
+// table and every block of its compressed data up to the closing empty one.
+bool GifComplete(const uint8_t* d, size_t n) {
+  if (n < 13) return false;
+  size_t at = 13;
+  if (d[10] & 0x80) at += 3u << ((d[10] & 7) + 1);
+  auto skipBlocks = [&]() {
+    while (at < n) {
+      const size_t length = d[at];
+      ++at;
+      if (length == 0) return true;
+      if (length > n - at) return false;
+      at += length;
+    }
+    return false;
+  };
+  while (at < n) {
+    const uint8_t kind = d[at++];
+    if (kind == 0x21) {  // an extension: its label, then blocks
+      if (at >= n) return false;
+      ++at;
+      if (!skipBlocks()) return false;
+    } else if (kind == 0x2C) {
+      if (n - at < 9) return false;
+      const uint8_t flags = d[at + 8];
+      at += 9;
+      if (flags & 0x80) at += 3u << ((flags & 7) + 1);
+      if (at >= n) return false;
+      ++at;  // the smallest code size
+      return skipBlocks();
+    } else {
+      return false;  // the trailer before any image, or junk
+    }
+  }
+  return false;
+}
+
+// About the most memory the decoder and the import need at once for a
+// picture of this kind and size, from its header alone.
+uint64_t MemoryNeeded(const char* kind, const uint8_t* d, size_t n, int w, int h) {
+  const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+  const uint64_t ours = pixels * 3;  // the grey picture and the two-channel copy
+  const std::string k = kind;
+  if (k == "PNG" && n >= 26) {
+    const uint64_t depth = d[24] == 16 ? 2 : 1;
+    const uint64_t channels = d[25] == 2 ? 3 : d[25] == 4 ? 2 : d[25] == 6 ? 4 : d[25] == 3 ? 4 : 1;
+    // The compressed data, the inflated rows and the image made of them.
+    const uint64_t rows = static_cast<uint64_t>(h) * (1 + (static_cast<uint64_t>(w) * channels *
+                                                               (d[24] ? d[24] : 8) + 7) / 8);
+    return n + rows + pixels * channels * depth + ours;
+  }
+  if (k == "GIF") return n + pixels * 9 + ours;  // frame, background and history
+  if (k == "JPEG") return n + pixels * 6 + ours;  // three planes and the colour image
+  return n + pixels * 4 + ours;                   // BMP: the colour image
+}
+
+std::string MegaBytes(uint64_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20); }
+
+std::string TooBig(int w, int h, uint64_t bytes) {
+  return "the picture is too big to import: at " + std::to_string(w) + " x " + std::to_string(h) +
+         " pixels it needs about " + MegaBytes(bytes) +
+         " MB of memory. Make it smaller first (a page is " + std::to_string(kPageW) + " x " +
+         std::to_string(kPageH) + "; 3000 pixels across is plenty)";
+}
+
+// An end-of-image marker is there: the data did not stop early. (Some
+// cameras put more after it, so it is looked for anywhere.)
+bool JpegComplete(const uint8_t* d, size_t n) {
+  for (size_t at = n; at >= 2; --at)
+    if (d[at - 2] == 0xFF && d[at - 1] == 0xD9) return true;
+  return false;
+}
+
 // Decodes into `channels` bytes per pixel what PictureSize accepts.
 std::string Decode(const uint8_t* data, size_t size, int channels, StbPixels* pixels, int* w,
                    int* h) {
@@ -72,11 +192,23 @@ std::string Decode(const uint8_t* data, size_t size, int channels, StbPixels* pi
            " pixels; at most " + std::to_string(kLargestPicture) +
            " in either direction can be imported, so make it smaller first";
   const char* kind = Kind(data, size);
+  const uint64_t needed = MemoryNeeded(kind, data, size, iw, ih);
+  if (needed > kMemoryBudget) return TooBig(iw, ih, needed);
+  const std::string k = kind;
+  if ((k == "BMP" && !BmpComplete(data, size)) || (k == "PNG" && !PngComplete(data, size)) ||
+      (k == "GIF" && !GifComplete(data, size)) || (k == "JPEG" && !JpegComplete(data, size)))
+    return "the " + k + " picture is cut short: part of it is missing (copy or save it again)";
   int dw = 0, dh = 0, comp = 0;
   pixels->reset(stbi_load_from_memory(data, static_cast<int>(size), &dw, &dh, &comp, channels));
-  if (!*pixels)
-    return std::string("the ") + kind + " picture cannot be read (" + stbi_failure_reason() + ")";
-  if (dw != iw || dh != ih) return std::string("the ") + kind + " picture is damaged (size)";
+  if (!*pixels) {
+    // The decoder's reasons are its own words, and may be left over from an
+    // earlier call; only running out of memory is told apart.
+    const char* why = stbi_failure_reason();
+    if (why && std::string(why) == "outofmem") return TooBig(iw, ih, needed);
+    return "the " + k + " picture cannot be read: it is damaged, or saved in a way this tool "
+           "does not know (save it again as PNG)";
+  }
+  if (dw != iw || dh != ih) return "the " + k + " picture is damaged (its size)";
   *w = dw;
   *h = dh;
   return "";

@@ -9,6 +9,10 @@
 // Pictures larger than this in either direction are refused before they
 // are decoded: the page is 844 by 588, and a bigger one only costs memory.
 constexpr int kLargestPicture = 10000;
+// The memory a picture may take while it is decoded and imported, estimated
+// from its header before anything is decoded: the Windows tool is a 32-bit
+// program, where blocks much larger than this are often not to be had.
+constexpr uint64_t kMemoryBudget = 768ull << 20;
 
 struct Picture {
   int width = 0, height = 0;

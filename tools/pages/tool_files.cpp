@@ -8,7 +8,13 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
 #endif
 
 namespace fs = std::filesystem;
@@ -32,21 +38,6 @@ std::wstring Wide(const std::string& utf8) {
   MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
                       &w[0], n);
   return w;
-}
-
-std::string Narrow(const std::wstring& w, UINT codePage, bool* lossy) {
-  if (w.empty()) return std::string();
-  BOOL usedDefault = FALSE;
-  const bool ansi = codePage != CP_UTF8;
-  int n = WideCharToMultiByte(codePage, ansi ? WC_NO_BEST_FIT_CHARS : 0, w.data(),
-                              static_cast<int>(w.size()), nullptr, 0, nullptr,
-                              ansi ? &usedDefault : nullptr);
-  if (n <= 0) return std::string();
-  std::string s(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(codePage, ansi ? WC_NO_BEST_FIT_CHARS : 0, w.data(),
-                      static_cast<int>(w.size()), &s[0], n, nullptr, ansi ? &usedDefault : nullptr);
-  if (lossy) *lossy = usedDefault != FALSE;
-  return s;
 }
 
 FILE* Open(const std::string& path, const wchar_t* mode) {
@@ -75,13 +66,58 @@ std::string ReadBytes(const std::string& path, std::vector<uint8_t>* out) {
   return "";
 }
 
-std::string ReplaceFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  const std::string tmp = path + ".tmp";
-  FILE* f = Open(tmp, TOOL_MODE("wb"));
-  if (!f) return "cannot write " + path;
+namespace {
+
+// Why the last file call failed, in the system's words.
+std::string LastError() {
+#ifdef _WIN32
+  wchar_t* text = nullptr;
+  const DWORD code = GetLastError();
+  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                     FORMAT_MESSAGE_IGNORE_INSERTS,
+                 nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string why = text ? Utf8(fs::path(text)) : std::string();
+  if (text) LocalFree(text);
+  while (!why.empty() && (why.back() == '\n' || why.back() == '\r' || why.back() == '.' ||
+                          why.back() == ' '))
+    why.pop_back();
+  return why.empty() ? "error " + std::to_string(code) : why;
+#else
+  return std::strerror(errno);
+#endif
+}
+
+std::string CannotWrite(const std::string& path) {
+  const std::string why = LastError();
+  const std::string folder = FolderOf(path);
+  if (!IsFolder(folder)) return "the folder " + folder + " does not exist";
+  return "cannot write " + path + " (" + why + ")";
+}
+
+bool WriteAll(FILE* f, const std::vector<uint8_t>& bytes) {
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = std::fflush(f) == 0 && ok;
   ok = std::fclose(f) == 0 && ok;
+  return ok;
+}
+
+// The file at `path` holds exactly `bytes`: a write that the system took
+// may still not be where it was meant to be.
+std::string Verify(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::vector<uint8_t> back;
+  if (!ReadBytes(path, &back).empty() || back != bytes)
+    return path + " was not written: it is not there after writing";
+  return "";
+}
+
+}  // namespace
+
+std::string ReplaceFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  // Not the name the program uses for its own saves, so the two never meet.
+  const std::string tmp = path + ".tintalo-pages.tmp";
+  FILE* f = Open(tmp, TOOL_MODE("wb"));
+  if (!f) return CannotWrite(path);
+  bool ok = WriteAll(f, bytes);
 #ifdef _WIN32
   ok = ok && MoveFileExW(Wide(tmp).c_str(), Wide(path).c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
@@ -89,11 +125,79 @@ std::string ReplaceFileBytes(const std::string& path, const std::vector<uint8_t>
   ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
 #endif
   if (!ok) {
+    const std::string e = CannotWrite(path);
     std::error_code ec;
     fs::remove(P(tmp), ec);
-    return "cannot write " + path;
+    return e;
   }
-  return "";
+  return Verify(path, bytes);
+}
+
+std::string CreateNewFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+#ifdef _WIN32
+  HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return CannotWrite(path);
+  CloseHandle(h);
+  FILE* f = Open(path, TOOL_MODE("r+b"));
+#else
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  if (fd < 0) return CannotWrite(path);
+  FILE* f = fdopen(fd, "wb");
+  if (!f) close(fd);
+#endif
+  if (!f || !WriteAll(f, bytes)) {
+    const std::string e = CannotWrite(path);
+    std::error_code ec;
+    fs::remove(P(path), ec);
+    return e;
+  }
+  return Verify(path, bytes);
+}
+
+std::vector<std::string> FileNamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(P(folder), ec))
+    names.push_back(Utf8(e.path().filename()));
+  return names;
+}
+
+std::string FolderOf(const std::string& path) {
+  fs::path p = P(path);
+  if (!p.has_parent_path()) return ".";
+  return Utf8(p.parent_path());
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (fs::equivalent(P(a), P(b), ec) && !ec) return true;
+  const fs::path x = fs::absolute(P(a), ec).lexically_normal();
+  const fs::path y = fs::absolute(P(b), ec).lexically_normal();
+  return x == y;
+}
+
+std::string FileTime(const std::string& path) {
+#ifdef _WIN32
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  SYSTEMTIME utc, local;
+  if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data) ||
+      !FileTimeToSystemTime(&data.ftLastWriteTime, &utc) ||
+      !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local))
+    return "";
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", local.wYear, local.wMonth,
+                local.wDay, local.wHour, local.wMinute);
+  return text;
+#else
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return "";
+  struct tm local;
+  if (!localtime_r(&info.st_mtime, &local)) return "";
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+  return text;
+#endif
 }
 
 bool IsFile(const std::string& path) {
@@ -129,36 +233,6 @@ std::string ProgramFolder() {
   std::error_code ec;
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
   return ec ? std::string() : Utf8(self.parent_path());
-#endif
-}
-
-std::string EnginePath(const std::string& path) {
-#ifdef _WIN32
-  const std::wstring wide = Wide(path);
-  if (wide.empty()) return std::string();
-  bool lossy = false;
-  std::string ansi = Narrow(wide, CP_ACP, &lossy);
-  if (!lossy && !ansi.empty()) return ansi;
-  // A name the code page cannot spell may still have a short name that it can.
-  fs::path p(wide);
-  std::wstring folder = p.has_parent_path() ? p.parent_path().wstring() : L".";
-  std::wstring shortFolder(MAX_PATH, L'\0');
-  DWORD n = GetShortPathNameW(folder.c_str(), &shortFolder[0], MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return std::string();
-  shortFolder.resize(n);
-  fs::path candidate = fs::path(shortFolder) / p.filename();
-  if (fs::exists(candidate)) {
-    std::wstring shortFile(MAX_PATH, L'\0');
-    n = GetShortPathNameW(candidate.c_str(), &shortFile[0], MAX_PATH);
-    if (n > 0 && n < MAX_PATH) {
-      shortFile.resize(n);
-      candidate = fs::path(shortFile);
-    }
-  }
-  ansi = Narrow(candidate.wstring(), CP_ACP, &lossy);
-  return lossy ? std::string() : ansi;
-#else
-  return path;
 #endif
 }
 

@@ -8,9 +8,18 @@
 
 // Empty error on success.
 std::string ReadBytes(const std::string& path, std::vector<uint8_t>* out);
-// Writes `bytes` to path.tmp beside `path` and moves it over `path` in one
-// step: a failure at any point leaves `path` as it was.
+// Writes `bytes` to a temporary file of the tool's own beside `path` and
+// moves it over `path` in one step, then reads it back: success only when
+// `path` then holds `bytes`. A failure at any point leaves `path` as it was.
 std::string ReplaceFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+// Makes a new file holding `bytes`, read back as above; fails, writing
+// nothing, when `path` exists already.
+std::string CreateNewFile(const std::string& path, const std::vector<uint8_t>& bytes);
+std::vector<std::string> FileNamesIn(const std::string& folder);
+std::string FolderOf(const std::string& path);  // "." for a bare name
+bool SameFile(const std::string& a, const std::string& b);
+// When the file was last written, local time, "YYYY-MM-DD HH:MM"; empty if unknown.
+std::string FileTime(const std::string& path);
 bool IsFile(const std::string& path);
 bool IsFolder(const std::string& path);
 std::string JoinPath(const std::string& folder, const std::string& name);
@@ -18,10 +27,6 @@ std::string FileNameOf(const std::string& path);
 
 // The folder that holds the running program.
 std::string ProgramFolder();
-
-// A path as the page engine's file calls take it (the system's code page on
-// Windows); empty when the path cannot be put that way.
-std::string EnginePath(const std::string& path);
 
 // A scratch folder of the tool's own, made afresh; empty on failure.
 std::string MakeScratchFolder();

@@ -55,16 +55,20 @@ TEST_F(ToolTest, InfoCountsThePixels) {
   bad[28] = 4;
   WriteBytes("bad.t14", bad);
   EXPECT_EQ(Run({"info", "bad.t14"}), 1);
-  EXPECT_NE(err.str().find("biBitCount 4 is not 1 or 8"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("bad.t14 is a damaged page file: it has 4 bits per pixel"),
+            std::string::npos)
+      << err.str();
   EXPECT_EQ(Run({"info", "none.t14"}), 1);
-  EXPECT_EQ(Run({"info"}), 1);
+  EXPECT_EQ(err.str(), "tintalo-pages: there is no file none.t14\n");
+  EXPECT_EQ(Run({"info"}), 2);
+  EXPECT_NE(err.str().find("Exit status: 0 done, 1 failed"), std::string::npos);
 }
 
 TEST_F(ToolTest, FillColoursTheAreaAndRefusesTheOutline) {
   WriteBytes("box.t14", OneBitPage(BoxInk));
-  EXPECT_EQ(Run({"fill", "box.t14", "100", "150", "7", "out.t14"}), 2);
+  EXPECT_EQ(Run({"fill", "box.t14", "100", "150", "7", "out.t14"}), 1);
   EXPECT_FALSE(std::filesystem::exists("out.t14"));
-  EXPECT_EQ(Run({"fill", "box.t14", "150", "150", "0", "out.t14"}), 1);
+  EXPECT_EQ(Run({"fill", "box.t14", "150", "150", "0", "out.t14"}), 2);
   ASSERT_EQ(Run({"fill", "box.t14", "150", "150", "7", "out.t14"}), 0) << err.str();
   LoadPages page;
   ASSERT_EQ(page.LoadCOL("out.t14"), 1);
@@ -167,9 +171,12 @@ TEST_F(ToolTest, ImportFitsLineArtIntoAPageWithWhiteMargins) {
   const Bytes first = ReadBytes("art.t14");
   EXPECT_FALSE(std::filesystem::exists("art.t14.bak"));
   ASSERT_EQ(Run({"import", "big.png", "art.t14"}), 0) << err.str();
-  EXPECT_EQ(ReadBytes("art.t14.bak"), first);
+  EXPECT_EQ(ReadBytes("art.t14.1.bak"), first);
   EXPECT_EQ(ReadBytes("art.t14"), ReadBytes("big.t14"));
-  EXPECT_NE(out.str().find("the old art.t14 is kept as art.t14.bak"), std::string::npos);
+  EXPECT_NE(out.str().find("the old art.t14 is kept as "), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("art.t14.1.bak (to put it back: tintalo-pages restore "),
+            std::string::npos)
+      << out.str();
 }
 
 // Grey pictures made here, written through the same encoder parents' files
@@ -327,7 +334,7 @@ TEST_F(ToolTest, GreyAntiAliasedAndJpegLineArtGivesClosedAreas) {
   }
 }
 
-TEST_F(ToolTest, WhiteCrumbsAreInkedAndAPictureWithoutAreasIsWarnedOf) {
+TEST_F(ToolTest, WhiteCrumbsAreInkedAndABlankPictureIsAdvisedOn) {
   // Page-sized, so one picture pixel is one page pixel: a black band with a
   // hole of 7 x 7 pixels (a crumb) and one of 10 x 10 (kept).
   GreyPicture art = Blank(kPageW, kPageH);
@@ -345,12 +352,12 @@ TEST_F(ToolTest, WhiteCrumbsAreInkedAndAPictureWithoutAreasIsWarnedOf) {
   EXPECT_EQ(At(page, 153, 153), 0);
   EXPECT_EQ(At(page, 305, 155), 225);
   EXPECT_EQ(At(page, 50, 50), 225);
-  EXPECT_NE(err.str().find("warning: only 2 areas to colour"), std::string::npos) << err.str();
+  EXPECT_EQ(err.str(), "");  // a plain shape is no photo
 
   WriteGrey("white.jpg", Blank(640, 480), 75);
   ASSERT_EQ(Run({"import", "white.jpg", "white.t14"}), 0) << err.str();
   EXPECT_EQ(ReportedAreas(), 1);
-  EXPECT_NE(err.str().find("warning: only 1 area to colour"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("Tip: the whole page is one area"), std::string::npos) << err.str();
 }
 
 TEST_F(ToolTest, UnreadablePicturesAreRefusedAndTheOldPageIsKept) {
@@ -470,25 +477,28 @@ TEST_F(DropTest, ADroppedPictureReplacesTheChosenPageAndKeepsTheOldOne) {
   // A wrong answer is asked again; Enter at the end closes the window.
   ASSERT_EQ(Run({picture}, "seven\n9\n 2\r\n\n"), 0) << out.str();
   const std::string text = out.str();
-  EXPECT_NE(text.find("  1  Fish\n  2  House\n  3  Butterfly\n  4  Train\n  5  Rocket\n  6  Owl\n"),
+  EXPECT_NE(text.find("  1  Fish  (p0003.t14)\n  2  House  (p0013.t14)\n  3  Butterfly  "
+                      "(p0016.t14)\n  4  Train  (p0021.t14)\n  5  Rocket  (p0048.t14)\n  6  Owl  "
+                      "(p0000.t14)\n"),
             std::string::npos)
       << text;
   EXPECT_NE(text.find("\"seven\" is not a page number"), std::string::npos);
   EXPECT_NE(text.find("\"9\" is not a page number"), std::string::npos);
   EXPECT_NE(text.find("9 areas to colour"), std::string::npos) << text;
   EXPECT_NE(text.find("Page 2 (House) is now your picture"), std::string::npos) << text;
-  EXPECT_NE(text.find("p0013.t14.bak"), std::string::npos) << text;
+  EXPECT_NE(text.find("kept as version 1 ("), std::string::npos) << text;
+  EXPECT_NE(text.find("p0013.t14.1.bak"), std::string::npos) << text;
   EXPECT_NE(text.find("The title plate still says House."), std::string::npos) << text;
   EXPECT_EQ(text.substr(text.size() - 34), "Press Enter to close this window.\n");
 
-  ASSERT_EQ(ReadBytes(PagePath(1) + ".bak"), pages[1]);
+  ASSERT_EQ(ReadBytes(PagePath(1) + ".1.bak"), pages[1]);
   GreyPicture art;
   ASSERT_EQ(ReadGreyPicture(picture, &art), "");
   EXPECT_EQ(ReadBytes(PagePath(1)), ImportLineArt(art).file);
   for (int i = 0; i < kPageCount; ++i) {
     if (i == 1) continue;
     EXPECT_EQ(ReadBytes(PagePath(i)), pages[i]) << i;
-    EXPECT_FALSE(std::filesystem::exists(PagePath(i) + ".bak")) << i;
+    EXPECT_FALSE(std::filesystem::exists(PagePath(i) + ".1.bak")) << i;
   }
   // The new page is one the program loads.
   LoadPages page;
@@ -498,7 +508,7 @@ TEST_F(DropTest, ADroppedPictureReplacesTheChosenPageAndKeepsTheOldOne) {
   std::filesystem::remove(PagePath(5));
   ASSERT_EQ(Run({picture}, "6\n\n"), 0) << out.str();
   EXPECT_EQ(ReadBytes(PagePath(5)), ImportLineArt(art).file);
-  EXPECT_FALSE(std::filesystem::exists(PagePath(5) + ".bak"));
+  EXPECT_FALSE(std::filesystem::exists(PagePath(5) + ".1.bak"));
 }
 
 TEST_F(DropTest, NothingChangesWithoutAnAnswerAPictureOrThePageFolder) {
@@ -524,7 +534,7 @@ TEST_F(DropTest, NothingChangesWithoutAnAnswerAPictureOrThePageFolder) {
     if (c.removeFolder) std::filesystem::rename("moved", programFolder + "/SaveTintalo14");
     for (int i = 0; i < kPageCount; ++i) {
       EXPECT_EQ(ReadBytes(PagePath(i)), pages[i]) << i;
-      EXPECT_FALSE(std::filesystem::exists(PagePath(i) + ".bak")) << i;
+      EXPECT_FALSE(std::filesystem::exists(PagePath(i) + ".1.bak")) << i;
     }
   }
 }
