@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -155,7 +157,9 @@ TEST_F(RealFiles, TheLoaderAcceptsThemAsMidicsvDoes) {
     char want[96];
     std::snprintf(want, sizeof want, "ok format %d tracks %d division %d\n", ref.format, ref.tracks,
                   ref.division);
-    EXPECT_EQ(Output(std::string(TINTALO_MIDI_TOOL) + " check " + Quote(file)), want) << file;
+    const std::string out = Output(std::string(TINTALO_MIDI_TOOL) + " check " + Quote(file));
+    EXPECT_EQ(out.substr(0, out.find('\n') + 1), want) << file;
+    EXPECT_NE(out.find("\nlength "), std::string::npos) << out;
   }
 }
 
@@ -206,26 +210,55 @@ TEST(HandMadeFiles, CheckReportsThemThroughTheTool) {
   char dir[] = "/tmp/tintalo-handmade-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   Bytes track = Track({{0, {0x90, 60, 1}}, {96, {0x80, 60, 0}}, {0, kEndOfTrack}});
+  Bytes silent = Track({{0, kEndOfTrack}});
+  // What check says (stdout, then stderr after the file's name) and whether
+  // events agrees that the program plays the file.
   struct Made {
     const char* name;
     Bytes bytes;
-    std::string out;
+    std::string out, err;
     int status;
   } made[] = {
-      {"rmid.mid", Rmid(Smf(1, 96, {track, track})), "ok format 1 tracks 2 division 96\n", 0},
-      {"format2.mid", Smf(2, 96, {track, track}),
-       "The format of this MIDI file is not supported by this program.\n", 1},
-      {"smpte.mid", Smf(1, 0xE250, {track}),
-       "The SMPTE time codes used in this file are not supported by this program.\n", 1},
+      {"rmid.mid", Rmid(Smf(1, 96, {track, track})),
+       "ok format 1 tracks 2 division 96\nlength 0:00.500 (500 ms), then it starts again\n", "",
+       0},
+      {"format2.mid", Smf(2, 96, {track, track}), "",
+       ": The format of this MIDI file is not supported by this program.\n", 1},
+      {"smpte.mid", Smf(1, 0xE250, {track}), "",
+       ": The SMPTE time codes used in this file are not supported by this program.\n", 1},
+      {"silent.mid", Smf(1, 96, {silent}), "", " ends at tick 0, so the program does not play it\n",
+       1},
   };
   for (const Made& m : made) {
     std::string path = std::string(dir) + "/" + m.name;
     ASSERT_TRUE(WriteFile(path, m.bytes));
     int status = -1;
-    EXPECT_EQ(Output(std::string(TINTALO_MIDI_TOOL) + " check " + Quote(path), &status), m.out);
+    const std::string errFile = std::string(dir) + "/err.txt";
+    EXPECT_EQ(Output(std::string(TINTALO_MIDI_TOOL) + " check " + Quote(path) + " 2>" +
+                         Quote(errFile),
+                     &status),
+              m.out);
     EXPECT_EQ(status, m.status) << m.name;
+    std::ifstream errIn(errFile);
+    std::string err((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(err, m.err.empty() ? "" : "tintalo-midi: " + path + m.err) << m.name;
+    int eventsStatus = -1;
+    Output(std::string(TINTALO_MIDI_TOOL) + " events " + Quote(path) + " 2>/dev/null",
+           &eventsStatus);
+    EXPECT_EQ(eventsStatus, m.status) << m.name << ": events and check disagree";
     std::remove(path.c_str());
+    std::remove(errFile.c_str());
   }
+  // Conventions: help and version on stdout, wrong use 2.
+  int status = -1;
+  EXPECT_NE(Output(std::string(TINTALO_MIDI_TOOL) + " --help", &status).find("Exit status:"),
+            std::string::npos);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Output(std::string(TINTALO_MIDI_TOOL) + " --version", &status).rfind("tintalo-midi ", 0),
+            0u);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Output(std::string(TINTALO_MIDI_TOOL) + " play x.mid 2>/dev/null", &status), "");
+  EXPECT_EQ(status, 2);
   // The RMID file plays like the bare file inside it.
   std::string bare = std::string(dir) + "/bare.mid", rmid = std::string(dir) + "/r.mid";
   ASSERT_TRUE(WriteFile(bare, Smf(1, 96, {track, track})));
