@@ -117,7 +117,8 @@ uint32_t Le(const std::vector<uint8_t>& b, size_t at, int bytes) {
 // the header is one. The engine has the last word when it loads the page.
 std::string PageProblem(const std::vector<uint8_t>& b) {
   const std::string use = "; to make a page from a picture, use import";
-  if (b.size() >= 2 && b[0] == 'B' && b[1] == 'M') return "is a picture, not a page file" + use;
+  int w = 0, h = 0;
+  if (PictureSize(b.data(), b.size(), &w, &h).empty()) return "is a picture, not a page file" + use;
   if (b.size() < 2 || Le(b, 0, 2) != BFTYPE) return "is not a page file" + use;
   if (b.size() < kFileHeaderSize + kInfoHeaderSize)
     return "is a damaged page file: it is cut short";
@@ -187,7 +188,7 @@ std::vector<Version> Versions(const std::string& path) {
   const std::string folder = FolderOf(path), name = FileNameOf(path);
   std::vector<Version> found;
   for (const std::string& entry : FileNamesIn(folder)) {
-    if (entry.size() <= name.size() + 4 || entry.compare(0, name.size(), name) != 0 ||
+    if (entry.size() < name.size() + 4 || entry.compare(0, name.size(), name) != 0 ||
         !EndsWith(entry, ".bak"))
       continue;
     std::string middle = entry.substr(name.size(), entry.size() - name.size() - 4);
@@ -413,7 +414,7 @@ std::string MakePage(const std::string& picturePath, int threshold, GreyPicture*
   } catch (const std::bad_alloc&) {
     return "there is not enough memory for a picture this large; make it smaller first";
   }
-  if (page->areas == 0)
+  if (page->areas == 0 || page->outlineShare >= 1.0)
     return "the picture gives a page with no area to colour: all of it became outline "
            "(is it very dark, or a photo?)";
   return "";
