@@ -15,13 +15,21 @@ namespace {
 // half a character pair would otherwise reach another file.
 std::string Utf8(const wchar_t* w, bool* bad) {
   if (!*w) return std::string();
-  int n = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, w, -1, nullptr, 0, nullptr, nullptr);
+#ifndef WC_ERR_INVALID_CHARS
+  const DWORD WC_ERR_INVALID_CHARS = 0x80;  // from Vista on
+#endif
+  DWORD flags = WC_ERR_INVALID_CHARS;
+  int n = WideCharToMultiByte(CP_UTF8, flags, w, -1, nullptr, 0, nullptr, nullptr);
+  if (n == 0 && GetLastError() == ERROR_INVALID_FLAGS) {  // an older system
+    flags = 0;
+    n = WideCharToMultiByte(CP_UTF8, flags, w, -1, nullptr, 0, nullptr, nullptr);
+  }
   if (n <= 1) {
     *bad = true;
     return std::string();
   }
   std::string s(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, w, -1, &s[0], n, nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, flags, w, -1, &s[0], n, nullptr, nullptr);
   s.resize(static_cast<size_t>(n) - 1);
   return s;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "harness.h"
@@ -87,6 +88,24 @@ class PagesToolTest : public e2e::ProgramTest {
     return code ? *code : -1;
   }
 
+  // Runs the release's tintalo-pages.exe with `args` in the working folder,
+  // in the program's prefix; its exit code (-1: it did not end), stdout and
+  // stderr.
+  int Tool(const std::vector<std::string>& args, std::string* out, std::string* err) {
+    std::vector<std::string> argv = {"wine", WorkPath("tintalo-pages.exe")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const std::string outFile = WorkDir() + "/../tool-out.txt",
+                      errFile = WorkDir() + "/../tool-err.txt";
+    std::remove(outFile.c_str());
+    std::remove(errFile.c_str());
+    e2e::Process tool;
+    if (!tool.Start(argv, WorkDir(), ProgramEnv(), outFile, errFile)) return -1;
+    std::optional<int> code = tool.Wait(Seconds(90));
+    *out = e2e::ReadFile(outFile);
+    *err = e2e::ReadFile(errFile);
+    return code ? *code : -1;
+  }
+
   bool Shows(const LoadPages& page, Seconds timeout) {
     return e2e::WaitUntil(
         [&] {
@@ -138,14 +157,15 @@ TEST_F(PagesToolTest, DroppedJpegAndPngBecomePagesThatAreShownAndFilled) {
   // A wrong answer first: the tool asks again.
   std::string output;
   ASSERT_EQ(Drop(jpeg, "7\r\n1\r\n\r\n", &output), 0) << output;
-  EXPECT_NE(output.find("  1  Fish\n  2  House\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("  1  Fish  (p0003.t14)\n  2  House  (p0013.t14)\n"), std::string::npos)
+      << output;
   EXPECT_NE(output.find("Page 1 (Fish) is now your picture"), std::string::npos) << output;
   EXPECT_NE(output.find("5 areas to colour"), std::string::npos) << output;
   EXPECT_NE(output.find("Press Enter to close this window."), std::string::npos) << output;
   ASSERT_EQ(Drop(png, "2\r\n\r\n", &output), 0) << output;
   EXPECT_NE(output.find("Page 2 (House) is now your picture"), std::string::npos) << output;
-  EXPECT_EQ(e2e::ReadFile(firstPage + ".bak"), shippedFirst);
-  EXPECT_EQ(e2e::ReadFile(secondPage + ".bak"), shippedSecond);
+  EXPECT_EQ(e2e::ReadFile(firstPage + ".1.bak"), shippedFirst);
+  EXPECT_EQ(e2e::ReadFile(secondPage + ".1.bak"), shippedSecond);
 
   // The Windows tool makes the pages the native one makes.
   for (const auto& [picture, page] : {std::pair{jpeg, firstPage}, std::pair{png, secondPage}}) {
@@ -171,6 +191,46 @@ TEST_F(PagesToolTest, DroppedJpegAndPngBecomePagesThatAreShownAndFilled) {
   ASSERT_TRUE(Shows(second, Seconds(20))) << "the PNG's page never appeared";
   loadedFrom = secondPage;
   FillOnScreen(second, kPageW / 2, kPageH / 2);
+}
+
+// While the program runs, the tool's single-instance check sees it and
+// changes no page, by command or by the drop flow.
+TEST_F(PagesToolTest, NoPageIsWrittenWhileTheProgramRuns) {
+  const std::string picture = WorkDir() + "/../Haus.png";
+  ASSERT_TRUE(e2e::WriteFile(picture, Encode(Boxes(422, 294, 0, 1), 0)));
+  const std::string page = WorkPath("SaveTintalo14/p0003.t14");
+  const std::string shipped = e2e::ReadFile(page);
+  StartToIntro();
+  if (HasFatalFailure()) return;
+  std::string out, err;
+  EXPECT_EQ(Tool({"import", WindowsPath(picture), "SaveTintalo14\\p0003.t14"}, &out, &err), 1)
+      << out << err;
+  EXPECT_NE(err.find("Close Tintalo 14 first"), std::string::npos) << err;
+  EXPECT_EQ(Tool({"restore", "1", "1"}, &out, &err), 1) << out << err;
+  std::string output;
+  EXPECT_EQ(Drop(picture, "1\r\n\r\n", &output), 1) << output;
+  EXPECT_NE(output.find("Close Tintalo 14 first:"), std::string::npos) << output;
+  EXPECT_EQ(e2e::ReadFile(page), shipped);
+  EXPECT_FALSE(e2e::FileExists(page + ".1.bak"));
+}
+
+// A name the code page cannot spell is written where the tool says; one
+// Windows does not allow is refused with the reason, and nothing is said done.
+TEST_F(PagesToolTest, WideNamesAreWrittenWhereTheToolSays) {
+  std::string out, err;
+  ASSERT_EQ(Tool({"clear", "SaveTintalo14\\p0003.t14", "\u03a9mega.t14"}, &out, &err), 0)
+      << out << err;
+  EXPECT_NE(out.find("wrote "), std::string::npos) << out;
+  LoadPages page;
+  const std::string written = WorkPath("\u03a9mega.t14");
+  ASSERT_EQ(page.LoadCOL(written.c_str()), 1) << "no page where the tool said: " << out;
+  EXPECT_EQ(page.IsCleared(), 1);
+  ASSERT_EQ(Tool({"fill", "\u03a9mega.t14", "422", "294", "7", "\u03a9mega.t14"}, &out, &err), 0)
+      << out << err;
+  EXPECT_TRUE(e2e::FileExists(written + ".1.bak")) << "the cleared page was not kept";
+  EXPECT_EQ(Tool({"clear", "SaveTintalo14\\p0003.t14", "what?.t14"}, &out, &err), 1) << out;
+  EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
+  EXPECT_EQ(out, "");
 }
 
 }  // namespace
