@@ -14,3 +14,13 @@
 // However fn ends, the x87 control word and MXCSR are what they were before
 // it; after a fault no floating-point exception is left pending.
 DWORD RunFaultGuarded(void (*fn)(void*), void* arg);
+
+// The same for any callable: RunFaultGuardedCall([&] { ... }).
+template <typename Call>
+DWORD RunFaultGuardedCall(Call& call) {
+  return RunFaultGuarded([](void* arg) { (*static_cast<Call*>(arg))(); }, &call);
+}
+template <typename Call>
+DWORD RunFaultGuardedCall(Call&& call) {
+  return RunFaultGuardedCall(call);
+}
