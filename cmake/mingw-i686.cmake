@@ -10,5 +10,12 @@ set(CMAKE_FIND_ROOT_PATH /usr/${TOOLCHAIN_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# The oldest Windows the programs run on is Vista: the thread library that
+# the posix thread model links in statically imports GetTickCount64, which
+# XP lacks. The headers offer nothing newer, and the image header says so,
+# so that an older system refuses the program instead of failing on a
+# missing import.
+set(TINTALO_WIN32_WINNT 0x0600)
 # Needs only the DLLs that every Windows has.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ \
+-Wl,--major-os-version,6,--minor-os-version,0,--major-subsystem-version,6,--minor-subsystem-version,0")

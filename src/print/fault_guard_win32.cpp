@@ -14,7 +14,44 @@ struct GuardFrame {
   EXCEPTION_REGISTRATION_RECORD record;
   void* resume[5];  // __builtin_setjmp's buffer
   DWORD code;
+  // The caller's floating-point setup, put back whatever the callee did.
+  uint16_t x87Control;
+  uint32_t mxcsr;
+  bool haveSse;
 };
+
+// Not in every header set the program is built with.
+constexpr DWORD kFloatMultipleFaults = 0xC00002B4;  // STATUS_FLOAT_MULTIPLE_FAULTS
+constexpr DWORD kFloatMultipleTraps = 0xC00002B5;   // STATUS_FLOAT_MULTIPLE_TRAPS
+// The exception flags of MXCSR (invalid, denormal, zero-divide, overflow,
+// underflow, precision).
+constexpr uint32_t kMxcsrFlags = 0x3f;
+
+// A driver may unmask floating-point exceptions (or change the precision or
+// rounding) and leave them so; a fault may leave one pending, which the next
+// x87 instruction of the program would raise outside any guard.
+void SaveFloatState(GuardFrame* frame) {
+  uint16_t control;
+  asm volatile("fnstcw %0" : "=m"(control));
+  frame->x87Control = control;
+  // The SSE state exists only where both the processor and the system have it.
+  frame->haveSse = IsProcessorFeaturePresent(PF_XMMI_INSTRUCTIONS_AVAILABLE) != 0;
+  uint32_t mxcsr = 0;
+  if (frame->haveSse) asm volatile("stmxcsr %0" : "=m"(mxcsr));
+  frame->mxcsr = mxcsr;
+}
+
+// After a fault the exceptions that were raised are also cleared, so that
+// none is still pending when the program's own code runs again.
+void RestoreFloatState(const volatile GuardFrame* frame, bool faulted) {
+  if (faulted) asm volatile("fnclex");
+  const uint16_t control = frame->x87Control;
+  asm volatile("fldcw %0" : : "m"(control));
+  if (frame->haveSse) {
+    const uint32_t mxcsr = faulted ? frame->mxcsr & ~kMxcsrFlags : frame->mxcsr;
+    asm volatile("ldmxcsr %0" : : "m"(mxcsr));
+  }
+}
 
 bool IsFault(DWORD code) {
   switch (code) {
@@ -33,6 +70,8 @@ bool IsFault(DWORD code) {
     case EXCEPTION_FLT_OVERFLOW:
     case EXCEPTION_FLT_STACK_CHECK:
     case EXCEPTION_FLT_UNDERFLOW:
+    case kFloatMultipleFaults:
+    case kFloatMultipleTraps:
       return true;
     default:
       // Not a stack overflow either: there is no stack left to recover on.
@@ -73,6 +112,9 @@ extern "C" EXCEPTION_DISPOSITION __cdecl OnGuardedException(EXCEPTION_RECORD* re
   if (!IsFault(record->ExceptionCode)) return ExceptionContinueSearch;
   GuardFrame* frame = static_cast<GuardFrame*>(establisher);
   frame->code = record->ExceptionCode;
+  // Before the frames inside the call clean up: their code must not raise
+  // the pending exception again.
+  RestoreFloatState(frame, true);
   // As __except does: let every frame inside the call clean up and make this
   // frame the innermost again, then go on after the call.
   TintaloGuardUnwind(establisher, record);
@@ -81,11 +123,12 @@ extern "C" EXCEPTION_DISPOSITION __cdecl OnGuardedException(EXCEPTION_RECORD* re
 
 // A C++ exception leaving fn unwinds past the guard without the dispatcher:
 // take the guard's record off the chain on the way.
-void CallTakingFrameOffOnThrow(void (*fn)(void*), void* arg, EXCEPTION_REGISTRATION_RECORD* next) {
+void CallTakingFrameOffOnThrow(void (*fn)(void*), void* arg, GuardFrame* frame) {
   try {
     fn(arg);
   } catch (...) {
-    __writefsdword(0, reinterpret_cast<uintptr_t>(next));
+    __writefsdword(0, reinterpret_cast<uintptr_t>(frame->record.Next));
+    RestoreFloatState(frame, false);
     throw;
   }
 }
@@ -97,13 +140,15 @@ DWORD RunFaultGuarded(void (*fn)(void*), void* arg) {
   frame.record.Next = reinterpret_cast<EXCEPTION_REGISTRATION_RECORD*>(__readfsdword(0));
   frame.record.Handler = reinterpret_cast<PEXCEPTION_ROUTINE>(&OnGuardedException);
   frame.code = 0;
+  SaveFloatState(&frame);
   if (__builtin_setjmp(frame.resume) == 0) {
     __writefsdword(0, reinterpret_cast<uintptr_t>(&frame.record));
-    CallTakingFrameOffOnThrow(fn, arg, frame.record.Next);
+    CallTakingFrameOffOnThrow(fn, arg, &frame);
   }
   // After a fault the handler wrote these through the frame's address:
   // read them from memory, not from what the compiler kept.
   volatile GuardFrame& seen = frame;
   __writefsdword(0, reinterpret_cast<uintptr_t>(seen.record.Next));
+  RestoreFloatState(&seen, seen.code != 0);
   return seen.code;
 }

@@ -11,4 +11,16 @@
 // termination handlers of the frames inside it have run. A fault that code
 // inside fn handles itself (a driver's own __try) stays with that code.
 // Exceptions that are not faults (C++ exceptions, breakpoints) pass through.
+// However fn ends, the x87 control word and MXCSR are what they were before
+// it; after a fault no floating-point exception is left pending.
 DWORD RunFaultGuarded(void (*fn)(void*), void* arg);
+
+// The same for any callable: RunFaultGuardedCall([&] { ... }).
+template <typename Call>
+DWORD RunFaultGuardedCall(Call& call) {
+  return RunFaultGuarded([](void* arg) { (*static_cast<Call*>(arg))(); }, &call);
+}
+template <typename Call>
+DWORD RunFaultGuardedCall(Call&& call) {
+  return RunFaultGuardedCall(call);
+}

@@ -12,32 +12,52 @@ void Abort(PrintDevice& device) {
   }
 }
 
+// A driver that faulted once is in a state nobody knows: the job ends
+// there, and what the driver may have spooled of it is thrown away.
+bool EndedByFault(PrintDevice& device, const char* call) {
+  const uint32_t code = device.DriverFault();
+  if (code == 0) return false;
+  LogMessage("Printer error: fault 0x%08lx inside the printer driver in %s, the job is abandoned",
+             static_cast<unsigned long>(code), call);
+  Abort(device);
+  return true;
+}
+
 }  // namespace
 
 int RunPrintJob(PrintDevice& device) {
   ClearLastError();
-  if (device.StartDocument() <= 0) {
+  const int docStarted = device.StartDocument();
+  if (EndedByFault(device, "StartDoc")) return 1;
+  if (docStarted <= 0) {
     LogMessage("Printer error: StartDoc failed");
     LogLastError();
     return 1;
   }
   ClearLastError();
-  if (device.StartPage() <= 0) {
+  const int pageStarted = device.StartPage();
+  if (EndedByFault(device, "StartPage")) return 1;
+  if (pageStarted <= 0) {
     LogMessage("CPrinter::CPrinter: StartPage failed");
     LogLastError();
     Abort(device);
     return 1;
   }
   device.DrawPage();
+  if (EndedByFault(device, "the page's drawing")) return 1;
   ClearLastError();
-  if (device.EndPage() <= 0) {
+  const int pageEnded = device.EndPage();
+  if (EndedByFault(device, "EndPage")) return 1;
+  if (pageEnded <= 0) {
     LogLastError();
     LogMessage("Printer error: EndPage failed");
     Abort(device);
     return 1;
   }
   ClearLastError();
-  if (device.EndDocument() <= 0) {
+  const int docEnded = device.EndDocument();
+  if (EndedByFault(device, "EndDoc")) return 1;
+  if (docEnded <= 0) {
     LogLastError();
     LogMessage("Printer error: EndDoc failed");
     return 1;

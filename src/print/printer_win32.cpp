@@ -5,7 +5,9 @@
 #include "diag/log.h"
 #include "page/load_pages.h"
 #include "print/bitmap_sizing.h"
+#include "print/fault_guard_win32.h"
 #include "print/print_job.h"
+#include "print/printer_stretch_win32.h"
 #include "shell/app_state_win32.h"
 
 // The records the platform's 32-bit layout defines; the dialog checks the size.
@@ -24,28 +26,71 @@ class DeviceArea : public PrintableArea {
   HDC m_dc;
 };
 
+// Where the stretching call of the page being drawn notes a fault inside
+// the driver: the rendering catches it and answers 0, as it does for a page
+// that is not loaded, so its answer cannot tell the job.
+DWORD* drawingFault = nullptr;
+
+int StretchNotingFault(HDC__* dc, const PlaceRect& rcDraw, int srcWidth, int srcHeight,
+                       const uint8_t* bits, const MYBITMAPINFO& header) {
+  try {
+    return StretchToPrinter(dc, rcDraw, srcWidth, srcHeight, bits, header);
+  } catch (const PrinterFault& fault) {
+    if (drawingFault && *drawingFault == 0) *drawingFault = fault.code;
+    throw;
+  }
+}
+
 }  // namespace
 
-// The job's document calls on the chosen printer's context.
+// The job's document calls on the chosen printer's context, each under the
+// fault guard: the printer driver runs inside these calls, in this process.
 class CPrinter::DcDevice : public PrintDevice {
  public:
   DcDevice(CPrinter& printer, HDC dc) : m_printer(printer), m_dc(dc) {}
-  int StartDocument() override { return ::StartDocA(m_dc, &m_printer.m_docInfo); }
-  int StartPage() override { return ::StartPage(m_dc); }
-  void DrawPage() override {
-    PlaceRect rcDraw;
-    m_printer.GetBitmapRect(rcDraw);
-    m_printer.BitmapSizing(rcDraw);
-    const PlaceRect rcDrawTop = rcDraw;
-    Pages().PrintPicDibBottom(m_dc, rcDraw, rcDrawTop);
+  int StartDocument() override {
+    return Guarded([&] { return ::StartDocA(m_dc, &m_printer.m_docInfo); });
   }
-  int EndPage() override { return ::EndPage(m_dc); }
-  int EndDocument() override { return ::EndDoc(m_dc); }
-  int AbortDocument() override { return ::AbortDoc(m_dc); }
+  int StartPage() override {
+    return Guarded([&] { return ::StartPage(m_dc); });
+  }
+  void DrawPage() override {
+    drawingFault = &m_fault;
+    Guarded([&] {
+      PlaceRect rcDraw;
+      m_printer.GetBitmapRect(rcDraw);
+      m_printer.BitmapSizing(rcDraw);
+      const PlaceRect rcDrawTop = rcDraw;
+      return Pages().PrintPicDibBottom(m_dc, rcDraw, rcDrawTop, StretchNotingFault);
+    });
+    drawingFault = nullptr;
+  }
+  int EndPage() override {
+    return Guarded([&] { return ::EndPage(m_dc); });
+  }
+  int EndDocument() override {
+    return Guarded([&] { return ::EndDoc(m_dc); });
+  }
+  int AbortDocument() override {
+    return Guarded([&] { return ::AbortDoc(m_dc); });
+  }
+  uint32_t DriverFault() const override { return m_fault; }
 
  private:
+  // The call's answer, or 0 (a failure) when it faulted; the first fault
+  // is kept.
+  template <typename Call>
+  int Guarded(Call call) {
+    int result = 0;
+    const DWORD code = RunFaultGuardedCall([&] { result = call(); });
+    if (code == 0) return result;
+    if (m_fault == 0) m_fault = code;
+    return 0;
+  }
+
   CPrinter& m_printer;
   HDC m_dc;
+  DWORD m_fault = 0;
 };
 
 CPrinter::CPrinter(HWND owner, const char* documentName) {
@@ -134,7 +179,12 @@ int CPrinter::PrintPage(HWND owner, const char* documentName) {
     PostMessageA(owner, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
   }
 
-  DeleteDC(dc);
+  // The driver runs inside DeleteDC too; after a fault it is the one call
+  // left, and it is guarded as the others were.
+  if (const DWORD code = RunFaultGuardedCall([&] { DeleteDC(dc); })) {
+    LogMessage("Printer error: fault 0x%08lx inside the printer driver in DeleteDC",
+               static_cast<unsigned long>(code));
+  }
   m_printDlg.hDC = nullptr;
   return result;
 }

@@ -10,26 +10,23 @@
 #include <mmsystem.h>
 #include <windows.h>
 
-#include <cstring>
+#include <cwchar>
 
 #include "diag/log.h"
 
 namespace {
 
-// Not in the headers for the oldest systems the program targets.
+// The update's flag, which not every header set has.
 constexpr DWORD kLoadLibrarySearchSystem32 = 0x00000800;
 
 struct SystemDll {
   const char* name;
+  const wchar_t* wideName;
   HMODULE module;
   DWORD error;  // GetLastError of a failed load
 };
-SystemDll winmm = {"winmm.dll", nullptr, 0};
-SystemDll ddraw = {"ddraw.dll", nullptr, 0};
-
-// Where LOAD_LIBRARY_SEARCH_SYSTEM32 is understood (Windows 8, or 7 and
-// Vista with the update that brought SetDefaultDllDirectories).
-bool searchFlagsWork = false;
+SystemDll winmm = {"winmm.dll", L"winmm.dll", nullptr, 0};
+SystemDll ddraw = {"ddraw.dll", L"ddraw.dll", nullptr, 0};
 
 template <typename Fn>
 Fn KernelFunction(const char* name) {
@@ -38,31 +35,39 @@ Fn KernelFunction(const char* name) {
   return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(proc));
 }
 
-void RestrictDllSearch() {
-  auto setDefault = KernelFunction<BOOL(WINAPI*)(DWORD)>("SetDefaultDllDirectories");
-  searchFlagsWork = setDefault && setDefault(kLoadLibrarySearchSystem32);
-  if (searchFlagsWork) return;
-  // Older systems: at least take the current folder out of the search.
-  auto setDirectory = KernelFunction<BOOL(WINAPI*)(LPCSTR)>("SetDllDirectoryA");
-  if (setDirectory) setDirectory("");
-}
-
 void Load(SystemDll* dll) {
   SetLastError(0);
-  if (searchFlagsWork) {
-    dll->module = LoadLibraryExA(dll->name, nullptr, kLoadLibrarySearchSystem32);
-  } else {
-    // The full path, and the DLL's own dependencies looked up beside it.
-    char path[MAX_PATH + 16];
-    UINT n = GetSystemDirectoryA(path, MAX_PATH);
-    if (n > 0 && n < MAX_PATH) {
-      std::strcat(path, "\\");
-      std::strcat(path, dll->name);
-      dll->module = LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    }
-  }
+  dll->module = LoadSystemDll(dll->wideName, SystemDllWayHere());
   if (!dll->module) dll->error = GetLastError() ? GetLastError() : ERROR_MOD_NOT_FOUND;
 }
+
+}  // namespace
+
+SystemDllWay SystemDllWayHere() {
+  // LoadLibraryEx understands the search flags on Windows 8 and later, and
+  // on Vista and 7 with the update that brought AddDllDirectory; without it
+  // the flag makes every load fail.
+  return KernelFunction<void*(WINAPI*)(const wchar_t*)>("AddDllDirectory")
+             ? SystemDllWay::kSearchFlag
+             : SystemDllWay::kFullPath;
+}
+
+HMODULE LoadSystemDll(const wchar_t* name, SystemDllWay way) {
+  if (way == SystemDllWay::kSearchFlag)
+    return LoadLibraryExW(name, nullptr, kLoadLibrarySearchSystem32);
+  // The full path, and the DLL's own dependencies looked up beside it.
+  wchar_t path[MAX_PATH + 16];
+  const UINT n = GetSystemDirectoryW(path, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH || std::wcslen(name) > 15) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  std::wcscat(path, L"\\");
+  std::wcscat(path, name);
+  return LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
+namespace {
 
 template <typename Fn>
 Fn Function(const SystemDll& dll, const char* name) {
@@ -107,7 +112,10 @@ DirectDrawCreateFn directDrawCreate = nullptr;
 }  // namespace
 
 void LoadSystemDlls() {
-  RestrictDllSearch();
+  // Takes the current folder out of the search of every load; the rest of
+  // the search stays as Windows has it, for the DLLs that printer drivers,
+  // input methods and MIDI drivers load by name from their own folders.
+  SetDllDirectoryW(L"");
   Load(&winmm);
   Load(&ddraw);
 #define TINTALO_WINMM_RESOLVE(result, name, params, args, missing) \

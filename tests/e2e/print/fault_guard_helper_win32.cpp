@@ -58,6 +58,119 @@ int FaultingStretch(HDC__* dc, const PlaceRect& rc, int w, int h, const uint8_t*
   return GuardedStretch(FaultingDraw, dc, rc, w, h, bits, header);
 }
 
+// The floating-point state, read and set directly: the program is built for
+// the x87 and calls no SSE itself, so the compiler's own code cannot stand in
+// for a driver's.
+uint16_t X87Control() {
+  uint16_t control;
+  asm volatile("fnstcw %0" : "=m"(control));
+  return control;
+}
+uint16_t X87Status() {
+  uint16_t status;
+  asm volatile("fnstsw %0" : "=m"(status));
+  return status;
+}
+void SetX87Control(uint16_t control) { asm volatile("fldcw %0" : : "m"(control)); }
+uint32_t Mxcsr() {
+  uint32_t mxcsr;
+  asm volatile("stmxcsr %0" : "=m"(mxcsr));
+  return mxcsr;
+}
+void SetMxcsr(uint32_t mxcsr) { asm volatile("ldmxcsr %0" : : "m"(mxcsr)); }
+
+// The program's own settings: every exception masked, nothing pending.
+constexpr uint16_t kX87Control = 0x037f;
+constexpr uint32_t kMxcsr = 0x1f80;
+constexpr uint16_t kX87ZeroDivideMask = 0x0004;
+constexpr uint32_t kMxcsrZeroDivideMask = 0x0200;
+// Exception flags, the summary bit and busy of the x87 status word.
+constexpr uint16_t kX87Pending = 0x80bf;
+
+volatile double g_one = 1.0, g_zeroDouble = 0.0, g_doubleSink = 0.0;
+volatile float g_oneFloat = 1.0f, g_zeroFloat = 0.0f, g_floatSink = 0.0f;
+
+// x87 division by zero with that exception unmasked: fdiv only marks it,
+// the fwait raises it.
+void X87DivideByZero(void*) {
+  SetX87Control(kX87Control & ~kX87ZeroDivideMask);
+  g_doubleSink = g_one / g_zeroDouble;
+  asm volatile("fwait");
+}
+// SSE division by zero with that exception unmasked: raised by the divide.
+__attribute__((target("sse"))) void SseDivideByZero(void*) {
+  SetMxcsr(kMxcsr & ~kMxcsrZeroDivideMask);
+  float value = g_oneFloat;
+  const float zero = g_zeroFloat;
+  asm volatile("movss %0, %%xmm0\n\tdivss %1, %%xmm0\n\tmovss %%xmm0, %0"
+               : "+m"(value)
+               : "m"(zero)
+               : "xmm0");
+  g_floatSink = value;
+}
+// A callee that unmasks everything, rounds towards zero and returns.
+void LeaveFloatUnmasked(void*) {
+  SetX87Control(0x0c40);
+  SetMxcsr(0x6000);
+}
+
+// Floating-point work of the program after the guard, with a division by
+// zero that is masked again: infinity, no exception.
+__attribute__((target("sse"))) bool FloatWorkAfterTheGuard() {
+  g_doubleSink = g_one / g_zeroDouble;
+  asm volatile("fwait");
+  float value = g_oneFloat;
+  const float zero = g_zeroFloat;
+  asm volatile("movss %0, %%xmm0\n\tdivss %1, %%xmm0\n\tmovss %%xmm0, %0"
+               : "+m"(value)
+               : "m"(zero)
+               : "xmm0");
+  return g_doubleSink > 1e300 && value > 1e30f;
+}
+
+std::string FloatState() {
+  char text[64];
+  std::snprintf(text, sizeof text, "control 0x%04x status 0x%04x mxcsr 0x%04lx", X87Control(),
+                X87Status(), static_cast<unsigned long>(Mxcsr()));
+  return text;
+}
+
+void FloatChecks() {
+  if (!IsProcessorFeaturePresent(PF_XMMI_INSTRUCTIONS_AVAILABLE)) {
+    Check(false, "the processor has SSE", "the floating-point checks need it");
+    return;
+  }
+  struct Case {
+    const char* name;
+    void (*callee)(void*);
+    bool faults;
+  };
+  const Case cases[] = {
+      {"an x87 division by zero, unmasked", X87DivideByZero, true},
+      {"an SSE division by zero, unmasked", SseDivideByZero, true},
+      {"a callee that leaves every exception unmasked", LeaveFloatUnmasked, false},
+  };
+  for (const Case& c : cases) {
+    asm volatile("fnclex");
+    SetX87Control(kX87Control);
+    SetMxcsr(kMxcsr);
+    const DWORD code = RunFaultGuarded(c.callee, nullptr);
+    const std::string after = FloatState();
+    const std::string name(c.name);
+    if (c.faults) {
+      const bool isFloatFault =
+          code == EXCEPTION_FLT_DIVIDE_BY_ZERO || code == 0xC00002B4 || code == 0xC00002B5;
+      Check(isFloatFault, (name + ": the fault is caught").c_str(), Hex(code));
+    } else {
+      Check(code == 0, (name + ": the call returns").c_str(), Hex(code));
+    }
+    Check(X87Control() == kX87Control && Mxcsr() == kMxcsr && (X87Status() & kX87Pending) == 0,
+          (name + ": the floating-point state is the caller's again").c_str(), after);
+    // Were an exception left pending or unmasked, this would end the helper.
+    Check(FloatWorkAfterTheGuard(), (name + ": floating-point work goes on after").c_str());
+  }
+}
+
 bool Logged(const char* text) {
   FILE* file = std::fopen("log.txt", "rb");
   if (!file) return false;
@@ -146,6 +259,7 @@ int main(int argc, char** argv) {
   // A fault must not bring up Wine's crash dialog if a check goes wrong.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
   GuardChecks();
+  FloatChecks();
   if (argc > 1) RenderingChecks(argv[1]);
   std::printf("%d failed\n", g_failures);
   return g_failures;

@@ -1,5 +1,6 @@
 // The fault guard of print rendering, under Wine: a fault inside the
-// stretching call ends that call, not the program, and is logged as one.
+// stretching call ends that call, not the program, and is logged as one;
+// the floating-point unit is left as the program had it.
 // t14faultguard.exe runs the program's own guard and rendering code.
 #include <string>
 
@@ -22,7 +23,13 @@ TEST_F(FaultGuardTest, FaultInsideTheStretchingCallIsCaughtAndLogged) {
   ASSERT_TRUE(code.has_value()) << "the helper did not end\n" << said;
   EXPECT_EQ(*code, 0) << said << e2e::ReadFile(WorkPath("guard-stderr.txt"));
   EXPECT_NE(said.find("ok the program's own stretching call draws"), std::string::npos) << said;
-  EXPECT_NE(said.find("0 failed"), std::string::npos) << said;
+  // The floating-point checks come last among the guard's: a pending or
+  // unmasked exception left behind would have ended the helper before this.
+  EXPECT_NE(said.find("ok a callee that leaves every exception unmasked: floating-point work goes "
+                      "on after"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("\n0 failed"), std::string::npos) << said;
 }
 
 }  // namespace
