@@ -32,7 +32,7 @@ WERROR ?= ON
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 .PHONY: all deps native assets cross dist-folder run test unit e2e bench dist zip sheet clean \
-  screenshots icons install uninstall
+  screenshots install install-built uninstall
 
 all: deps native assets cross dist-folder
 
@@ -111,15 +111,15 @@ sheet: assets
 clean:
 	rm -rf $(B)
 
-# The program's own icon, taken out of the built exe, one PNG per size.
-icons: dist-folder
-	@bash scripts/exe-icons.sh $(DIST)/tintalo14.exe $(B)/icons
-
 # Into PREFIX (default ~/.local, no root): the release, a launcher, the page
-# tool, the menu entry and the icons; the child's play folder is seeded once.
-install: dist-folder icons
+# tool, the menu entry and the program's icon; the child's play folder is
+# seeded once. install-built installs what is built, without building.
+install: dist-folder
+	@$(MAKE) --no-print-directory install-built
+
+install-built:
 	@PREFIX="$(PREFIX)" DESTDIR="$(DESTDIR)" VERSION="$(VERSION)" bash scripts/install.sh install \
-	  $(DIST) $(B)/icons $(B)/bin/tintalo-pages packaging/linux
+	  $(DIST) $(B)/bin/tintalo-pages packaging/linux
 
 # Removes what make install put there; the pages stay unless KEEP_PAGES=0.
 uninstall:

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Puts the built release into a user's own folders for Linux, and takes it
 # away again. No root: everything goes under PREFIX.
-#   install.sh install RELEASE_DIR ICON_DIR PAGE_TOOL PACKAGING_DIR
+#   install.sh install RELEASE_DIR PAGE_TOOL PACKAGING_DIR
 #   install.sh uninstall
 # Environment: PREFIX (default ~/.local), DESTDIR (a staging root put in front
 # of every path written), VERSION, KEEP_PAGES (uninstall: 0 removes the pages).
@@ -95,12 +95,15 @@ remove_listed() {
 }
 
 do_install() {
-  local release_src="$1" icon_src="$2" pages_tool="$3" packaging="$4"
+  local release_src="$1" pages_tool="$2" packaging="$3"
   local version="${VERSION:?VERSION is not set}"
   RELEASE="$SHARE/tintalo14-$version"
   [ -f "$release_src/tintalo14.exe" ] || { echo "install: no release in $release_src" >&2; exit 1; }
   [ -x "$pages_tool" ] || { echo "install: no page tool $pages_tool" >&2; exit 1; }
-  ls "$icon_src"/*x*.png >/dev/null 2>&1 || { echo "install: no icons in $icon_src" >&2; exit 1; }
+  # The menu's icon is the program's own, one PNG per size it holds.
+  ICON_TMP="$(mktemp -d "${TMPDIR:-/tmp}/tintalo-icons-XXXXXX")"
+  trap 'rm -rf "$ICON_TMP"' EXIT
+  bash "$(dirname "$0")/exe-icons.sh" "$release_src/tintalo14.exe" "$ICON_TMP"
 
   # A new install replaces the last one (which may be of another version);
   # the play folder and the Wine prefix stay.
@@ -116,7 +119,7 @@ do_install() {
   put_filled 755 "$packaging/tintalo14-pages.in" "$BIN/tintalo14-pages"
   put_filled 644 "$packaging/tintalo14.desktop.in" "$APPS/tintalo14.desktop"
   local png size
-  for png in "$icon_src"/*x*.png; do
+  for png in "$ICON_TMP"/*x*.png; do
     size="$(basename "$png" .png)"
     put 644 "$png" "$ICONS/$size/apps/tintalo14.png"
   done
@@ -149,6 +152,19 @@ do_install() {
   esac
 }
 
+# Whether Wine's server runs for the prefix DIR: it listens in a folder named
+# after the prefix's device and inode, under /tmp/.wine-UID or under the
+# folder that DIR/wineserver names.
+server_running() {
+  local dev ino root
+  dev=$(stat -c %D "$1")
+  ino=$(printf %x "$(stat -c %i "$1")")
+  for root in "/tmp/.wine-$(id -u)" "/tmp/$(cat "$1/wineserver" 2>/dev/null)"; do
+    [ -S "$root/server-$dev-$ino/socket" ] && return 0
+  done
+  return 1
+}
+
 do_uninstall() {
   # Pages kept by an earlier uninstall can still be removed with KEEP_PAGES=0.
   if [ ! -f "$DESTDIR$MANIFEST" ] && [ ! -d "$DESTDIR$PLAY" ]; then
@@ -173,7 +189,8 @@ do_uninstall() {
   fi
 
   if [ -d "$DESTDIR$WINEDIR" ]; then
-    if command -v wineserver >/dev/null 2>&1; then
+    # A program still running in the prefix is ended first.
+    if server_running "$DESTDIR$WINEDIR" && command -v wineserver >/dev/null 2>&1; then
       WINEPREFIX="$DESTDIR$WINEDIR" wineserver -k 2>/dev/null || true
     fi
     rm -rf "$DESTDIR$WINEDIR"
@@ -210,12 +227,12 @@ do_uninstall() {
 
 case "${1:-}" in
   install)
-    [ $# -eq 5 ] || { echo "usage: $0 install RELEASE_DIR ICON_DIR PAGE_TOOL PACKAGING_DIR" >&2; exit 2; }
-    do_install "$2" "$3" "$4" "$5"
+    [ $# -eq 4 ] || { echo "usage: $0 install RELEASE_DIR PAGE_TOOL PACKAGING_DIR" >&2; exit 2; }
+    do_install "$2" "$3" "$4"
     ;;
   uninstall) do_uninstall ;;
   *)
-    echo "usage: $0 install RELEASE_DIR ICON_DIR PAGE_TOOL PACKAGING_DIR | $0 uninstall" >&2
+    echo "usage: $0 install RELEASE_DIR PAGE_TOOL PACKAGING_DIR | $0 uninstall" >&2
     exit 2
     ;;
 esac
