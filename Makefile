@@ -126,9 +126,11 @@ uninstall:
 	@PREFIX="$(PREFIX)" DESTDIR="$(DESTDIR)" KEEP_PAGES="$(KEEP_PAGES)" bash scripts/install.sh uninstall
 
 # The README's pictures, taken by the end-to-end driver from the running
-# program under Wine: intro, colouring screen, about box, ending screen.
+# program under Wine: intro, colouring screen, about box, ending screen, a
+# parent's own page being coloured and its printed sheet.
 SHOTS ?= docs/screenshots
 screenshots: all
 	@TINTALO_SCREENSHOTS=$(abspath $(SHOTS)) $(B)/bin/tintalo-e2e-screenshots \
 	  --gtest_filter=ScreensTest.Screenshots --gtest_brief=1
-	@echo "wrote $(SHOTS)/intro.png colouring.png about.png ending.png"
+	@TINTALO_SCREENSHOTS=$(abspath $(SHOTS)) $(B)/bin/tintalo-e2e-readme-shots --gtest_brief=1
+	@echo "wrote $(SHOTS)/intro.png colouring.png about.png ending.png own-page.png printed.png"
