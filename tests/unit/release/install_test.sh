@@ -106,6 +106,7 @@ cat >"$fake/wine" <<EOF
 #!/bin/sh
 printf '%s|%s|%s\n' "\$PWD" "\$WINEPREFIX" "\$*" >>"$work/wine-calls"
 [ "\$1" = wineboot ] && : >"\$WINEPREFIX/system.reg"
+[ -f "$work/wine-fails" ] && { echo "wine: the program failed" >&2; exit 3; }
 exit 0
 EOF
 printf '#!/bin/sh\nexit 0\n' >"$fake/wineserver"
@@ -136,6 +137,13 @@ cmp -s "$release/tintalo-pages.exe" "$play/tintalo-pages.exe" || fail "the page 
 [ "$(cat "$play/tintalo14.mid")" = "our own tune" ] || fail "the start overwrote the parent's tune"
 cmp -s "$coloured" "$play/SaveTintalo14/p0003.t14" || fail "the start overwrote a page"
 ls -A "$play" | grep -q '^\.' && fail "the start left a hidden file in the play folder: $(ls -A "$play")"
+
+# A program that ends with an error is said to have, and where Wine's words are.
+: >"$work/wine-fails"
+launch >"$work/launch-fails.log" 2>&1 && fail "the launcher exits 0 when the program failed"
+grep -q 'ended with an error (3)' "$work/launch-fails.log" || fail "a failed start says: $(cat "$work/launch-fails.log")"
+grep -q 'the program failed' "$share/wine/last-start.log" || fail "Wine's words of a failed start are not kept"
+rm -f "$work/wine-fails"
 
 # A play folder that is gone is seeded again.
 mv "$play" "$work/play-aside"
