@@ -88,14 +88,14 @@ Picture GardenDrawing() {
   d.Ellipse(500, 190, 140, 110);
   d.Ellipse(660, 240, 120, 80);
   // The flower: a stem, two leaves, six petals round a middle.
-  d.Line(500, 1000, 500, 610);
+  d.Line(500, 1000, 500, 565);
   d.Ellipse(420, 820, 80, 32);
   d.Ellipse(580, 880, 80, 32);
   for (int i = 0; i < 6; ++i) {
     const double a = i * 2 * M_PI / 6;
-    d.Circle(500 + 105 * std::cos(a), 500 + 105 * std::sin(a), 70);
+    d.Circle(500 + 115 * std::cos(a), 500 + 115 * std::sin(a), 55);
   }
-  d.Circle(500, 500, 60);
+  d.Circle(500, 500, 62);
   // The snail: a shell of three rings on a long body with two feelers.
   d.Ellipse(1180, 955, 260, 45);
   d.Circle(1180, 800, 150);
@@ -119,10 +119,10 @@ const Stroke kStrokes[] = {
     {1420, 220, {255, 215, 40}},  // sun
     {500, 200, {250, 250, 250}},  // cloud
     {500, 500, {255, 160, 40}},   // middle of the flower
-    {605, 500, {250, 110, 150}},  {395, 500, {250, 110, 150}}, {552, 410, {200, 120, 220}},
-    {448, 590, {200, 120, 220}},  {552, 590, {250, 110, 150}}, {448, 410, {250, 110, 150}},
+    {615, 500, {250, 110, 150}},  {557, 600, {200, 120, 220}}, {443, 600, {250, 110, 150}},
+    {385, 500, {200, 120, 220}},  {443, 400, {250, 110, 150}}, {557, 400, {200, 120, 220}},
     {420, 820, {60, 160, 60}},    {580, 880, {60, 160, 60}},    // leaves
-    {1180, 705, {200, 130, 70}},  {1180, 760, {240, 190, 110}}, {1180, 800, {200, 130, 70}},
+    {1180, 678, {200, 130, 70}},  {1180, 732, {240, 190, 110}}, {1180, 800, {200, 130, 70}},
     {1000, 960, {160, 220, 200}},  // the snail's body
 };
 
@@ -157,10 +157,11 @@ class ReadmeShots : public e2e::ProgramTest {
     return best;
   }
 
-  void Save(const std::string& from, const std::string& name) {
+  // `extra`: ImageMagick options, such as a line round a white sheet.
+  void Save(const std::string& from, const std::string& name, const std::string& extra = "") {
     const std::string to = std::string(std::getenv("TINTALO_SCREENSHOTS")) + "/" + name;
-    const std::string cmd =
-        "convert '" + from + "' -strip -define png:compression-level=9 '" + to + "'";
+    const std::string cmd = "convert '" + from + "' " + extra +
+                            " -strip -define png:compression-level=9 '" + to + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   }
 
@@ -223,7 +224,7 @@ TEST_F(ReadmeShots, OwnPageColouredAndPrinted) {
   const std::string sheet = WorkPath("../printed");
   const std::string render = "pdftoppm -r 60 -singlefile -png '" + pdf + "' '" + sheet + "'";
   ASSERT_EQ(std::system(render.c_str()), 0) << render;
-  Save(sheet + ".png", "printed.png");
+  Save(sheet + ".png", "printed.png", "-bordercolor '#999999' -border 1");
 
   ASSERT_TRUE(WaitForInputOpen(opens));
   EXPECT_EQ(QuitThroughEndingScreen().value_or(-1), 0);
