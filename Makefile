@@ -1,12 +1,18 @@
 # One command for each job: `make` builds everything into build/, `make run`
-# starts the program, `make test` runs every test, `make bench` measures.
-# Each installs what it lacks.
+# starts the program, `make test` runs every test, `make bench` measures,
+# `make install` puts it into the user's menu. Each target that builds
+# installs the Debian packages it lacks (SKIP_DEPS=1: none).
 B ?= build
 NATIVE := $(B)/native
 CROSS := $(B)/cross
 DIST := $(B)/dist
 ASSETS := $(B)/assets
-PLAY ?= $(HOME)/.local/share/tintalo14/play
+# Where `make run` plays: a developer's folder, apart from the installed
+# program's play folder (under PREFIX/share/tintalo14/).
+PLAY ?= $(HOME)/.local/share/tintalo14-dev/play
+PREFIX ?= $(HOME)/.local
+DESTDIR ?=
+KEEP_PAGES ?= 1
 JOBS ?= $(shell nproc)
 # The one version number of the build (also in the about box and the exe's
 # version resource).
@@ -25,12 +31,25 @@ CROSS_TARGETS ?=
 WERROR ?= ON
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all deps native assets cross dist-folder run test unit e2e bench dist zip sheet clean screenshots
+.PHONY: all deps native assets cross dist-folder run test unit e2e bench dist zip sheet clean \
+  screenshots install install-built uninstall
 
 all: deps native assets cross dist-folder
 
+# The package groups of scripts/install-deps.sh that the goals need: every
+# goal that builds needs "build"; clean and uninstall need none.
+DEP_GROUPS := build
+ifneq ($(filter run install bench screenshots test e2e,$(MAKECMDGOALS)),)
+DEP_GROUPS += wine
+endif
+ifneq ($(filter install,$(MAKECMDGOALS)),)
+DEP_GROUPS += install
+endif
+ifneq ($(filter test unit e2e bench screenshots,$(MAKECMDGOALS)),)
+DEP_GROUPS += test
+endif
 deps:
-	@bash scripts/install-deps.sh
+	@SKIP_DEPS=$(SKIP_DEPS) bash scripts/install-deps.sh $(DEP_GROUPS)
 
 native: deps
 	@cmake -S . -B $(NATIVE) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -52,6 +71,7 @@ dist-folder: cross
 	@mkdir -p $(DIST)/SaveTintalo14
 	@cp $(CROSS)/bin/tintalo14.exe $(DIST)/tintalo14.exe
 	@cp $(CROSS)/bin/tintalo-pages.exe $(DIST)/tintalo-pages.exe
+	@sed -e 's/@VERSION@/$(VERSION)/' -e 's/$$/\r/' packaging/windows/readme.txt >$(DIST)/readme.txt
 	@echo "release folder: $(DIST)"
 
 run: all
@@ -91,10 +111,26 @@ sheet: assets
 clean:
 	rm -rf $(B)
 
+# Into PREFIX (default ~/.local, no root): the release, a launcher, the page
+# tool, the menu entry and the program's icon; the child's play folder is
+# seeded once. install-built installs what is built, without building.
+install: dist-folder
+	@$(MAKE) --no-print-directory install-built
+
+install-built:
+	@PREFIX="$(PREFIX)" DESTDIR="$(DESTDIR)" VERSION="$(VERSION)" bash scripts/install.sh install \
+	  $(DIST) $(B)/bin/tintalo-pages packaging/linux
+
+# Removes what make install put there; the pages stay unless KEEP_PAGES=0.
+uninstall:
+	@PREFIX="$(PREFIX)" DESTDIR="$(DESTDIR)" KEEP_PAGES="$(KEEP_PAGES)" bash scripts/install.sh uninstall
+
 # The README's pictures, taken by the end-to-end driver from the running
-# program under Wine: intro, colouring screen, about box, ending screen.
+# program under Wine: intro, colouring screen, about box, ending screen, a
+# parent's own page being coloured and its printed sheet.
 SHOTS ?= docs/screenshots
 screenshots: all
 	@TINTALO_SCREENSHOTS=$(abspath $(SHOTS)) $(B)/bin/tintalo-e2e-screenshots \
 	  --gtest_filter=ScreensTest.Screenshots --gtest_brief=1
-	@echo "wrote $(SHOTS)/intro.png colouring.png about.png ending.png"
+	@TINTALO_SCREENSHOTS=$(abspath $(SHOTS)) $(B)/bin/tintalo-e2e-readme-shots --gtest_brief=1
+	@echo "wrote $(SHOTS)/intro.png colouring.png about.png ending.png own-page.png printed.png"

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -236,6 +237,12 @@ TEST_P(VersionTest, CarriesTheBuildsVersionAndNames) {
   EXPECT_EQ(strings["ProductVersion"], TINTALO_VERSION);
   EXPECT_EQ(strings["OriginalFilename"], program.file);
   EXPECT_NE(strings["LegalCopyright"].find("Copyright"), std::string::npos);
+  // Explorer shows the same holder and year as the licence.
+  std::ifstream license(TINTALO_LICENSE_FILE);
+  ASSERT_TRUE(license) << TINTALO_LICENSE_FILE;
+  bool inLicense = false;
+  for (std::string line; std::getline(license, line);) inLicense |= line == strings["LegalCopyright"];
+  EXPECT_TRUE(inLicense) << "LICENSE has no line \"" << strings["LegalCopyright"] << "\"";
 
   // The translation names the one string table.
   const VersionNode* var = Child(root, "VarFileInfo");

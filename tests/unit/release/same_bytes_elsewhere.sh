@@ -61,6 +61,8 @@ done
 # The second build made its zip through make, under the version's name.
 zip_name="tintalo14-$(head -n 1 "$src/VERSION").zip"
 [ -f "$second/$zip_name" ] || fail "make zip wrote no $zip_name"
-bash "$src/scripts/release-zip.sh" "$first/dist" "$work/first.zip" || fail "cannot zip $first/dist"
-compare "$work/first.zip" "$second/$zip_name" "$zip_name"
+# Under the same name, which is the name of the one folder inside.
+mkdir -p "$work/first"
+bash "$src/scripts/release-zip.sh" "$first/dist" "$work/first/$zip_name" || fail "cannot zip $first/dist"
+compare "$work/first/$zip_name" "$second/$zip_name" "$zip_name"
 exit $status
