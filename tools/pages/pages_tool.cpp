@@ -36,8 +36,8 @@ struct Tool {
   std::string Usage() const {
     const std::string n = "  " + name;
     return "usage: " + name + " [--play DIR] COMMAND ...\n\n" + n +
-           " PICTURE                 make a page of your own from a picture (PNG, JPEG,\n"
-           "                                    BMP or GIF): asks which page it replaces\n" +
+           " PICTURE                 make a page of your own from a picture (PNG, JPEG,\n" +
+           std::string(n.size() + 25, ' ') + "BMP or GIF): asks which page it replaces\n" +
            n +
            " restore [PAGE [N]]      list a page's earlier versions, or put version N back\n" +
            n + " import [--threshold L] PICTURE OUT.t14\n" + n + " info PAGE.t14\n" + n +
@@ -737,6 +737,13 @@ int RunPagesTool(const std::vector<std::string>& argsIn, std::istream& in, std::
                  std::ostream& err, const std::string& programFolder, const std::string& toolName) {
   Tool t{in, out, err, programFolder, toolName};
   std::vector<std::string> args = argsIn;
+  // --play comes first, so a wrapper that always passes it still has --help.
+  if (args.size() >= 1 && args[0] == "--play") {
+    if (args.size() < 2 || args[1].empty()) return t.WrongUse("--play needs the folder");
+    if (!IsFolder(args[1])) return t.Fail("the folder " + args[1] + " does not exist");
+    t.playFolder = AbsolutePath(args[1]);
+    args.erase(args.begin(), args.begin() + 2);
+  }
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
     out << t.Usage();
     return kDone;
@@ -744,12 +751,6 @@ int RunPagesTool(const std::vector<std::string>& argsIn, std::istream& in, std::
   if (!args.empty() && args[0] == "--version") {
     out << toolName << " " << TINTALO_VERSION << "\n";
     return kDone;
-  }
-  if (args.size() >= 1 && args[0] == "--play") {
-    if (args.size() < 2 || args[1].empty()) return t.WrongUse("--play needs the folder");
-    if (!IsFolder(args[1])) return t.Fail("the folder " + args[1] + " does not exist");
-    t.playFolder = AbsolutePath(args[1]);
-    args.erase(args.begin(), args.begin() + 2);
   }
   if (args.empty()) return t.WrongUse();
   const std::string& c = args[0];

@@ -276,6 +276,9 @@ TEST_F(SafetyTest, TheCommandLineFollowsTheUsualConventions) {
   EXPECT_EQ(err.str(), "");
   EXPECT_EQ(Run({"--version"}), 0);
   EXPECT_EQ(out.str().rfind("tintalo14-pages ", 0), 0u);
+  // The installed wrapper always puts --play first.
+  EXPECT_EQ(Run({"--play", ".", "--help"}), 0) << err.str();
+  EXPECT_NE(out.str().find("usage: tintalo14-pages"), std::string::npos);
   WriteBytes("a.png", Png(300, 200, FourShapes));
   struct Case {
     std::vector<std::string> args;

@@ -171,6 +171,13 @@ $out
 expected:
 $expected"
 cp "$work/tintalo-pages.real" "$share/tintalo-pages"
+# The real tool, through the wrapper, works on the play folder's pages and
+# names itself as the parent called it.
+out=$(cd "$work/pictures" && "$prefix/bin/tintalo14-pages" restore 1 </dev/null) ||
+  fail "tintalo14-pages restore 1 failed: $out"
+case "$out" in *"page 1 (Fish)"*) ;; *) fail "tintalo14-pages restore 1 said: $out" ;; esac
+"$prefix/bin/tintalo14-pages" --help | head -n 1 | grep -q '^usage: tintalo14-pages ' ||
+  fail "tintalo14-pages --help does not name itself as called"
 
 # --- uninstall -----------------------------------------------------------------
 cp "$release/tintalo14.mid" "$play/tintalo14.mid" # the shipped tune again
