@@ -1,5 +1,6 @@
-// Makes (setup) or removes (cleanup) the Wine prefix that the e2e tests of
-// one ctest run share. Its path is written to the state folder.
+// Makes (setup) or removes (cleanup) the template Wine prefix of one ctest
+// run, which each e2e test copies into a prefix of its own. Its path is
+// written to the state folder. No Wine process runs in it once it is made.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
