@@ -490,6 +490,11 @@ bool CopyPrefix(const std::string& from, const std::string& to, bool share) {
                       fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                       fs::perm_options::remove, ec);
       if (!ec) fs::create_hard_link(it->path(), target, ec);
+      // Another file system (a TMPDIR elsewhere): a copy of its own then.
+      if (ec == std::errc::cross_device_link) {
+        ec.clear();
+        fs::copy_file(it->path(), target, ec);
+      }
     } else {
       fs::copy_file(it->path(), target, ec);
     }
