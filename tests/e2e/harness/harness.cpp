@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -578,6 +579,47 @@ std::vector<std::string> WineEnv(const std::string& display) {
 
 void KillWine() { KillWineIn(OwnPrefix()); }
 
+namespace {
+
+// The folder of a prefix's wineserver: <tmp>/<the name in the prefix's file
+// "wineserver">/server-<device>-<inode of the prefix>, in hex.
+std::vector<fs::path> ServerDirs(const std::string& prefix, fs::path* parent) {
+  std::string name = ReadFile(prefix + "/wineserver");
+  while (!name.empty() && (name.back() == '\n' || name.back() == ' ')) name.pop_back();
+  struct stat st;
+  if (name.empty() || name.find('/') != std::string::npos || stat(prefix.c_str(), &st) != 0)
+    return {};
+  char sub[64];
+  std::snprintf(sub, sizeof sub, "server-%llx-%llx", static_cast<unsigned long long>(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino));
+  std::vector<fs::path> dirs;
+  std::error_code ec;
+  for (const fs::path& tmp : {fs::path("/tmp"), fs::temp_directory_path(ec)}) {
+    if (tmp.empty()) continue;
+    if (parent) *parent = tmp / name;
+    dirs.push_back(tmp / name / sub);
+  }
+  return dirs;
+}
+
+// Once a prefix's wineserver has ended, its folder holds only an empty lock
+// file: removed, so that many test prefixes leave nothing behind. A folder
+// with anything else in it (the socket of a server still running) stays.
+void RemoveServerDir(const std::string& prefix) {
+  for (const fs::path& dir : ServerDirs(prefix, nullptr)) {
+    std::error_code ec;
+    bool onlyLock = fs::is_directory(dir, ec);
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+      onlyLock = onlyLock && entry.path().filename() == "lock";
+    if (onlyLock && !ec) {
+      fs::remove(dir / "lock", ec);
+      fs::remove(dir, ec);
+    }
+  }
+}
+
+}  // namespace
+
 void KillWineIn(const std::string& prefix) {
   if (prefix.empty()) return;
   // wineserver -k ends only the server of the prefix it is given, and its
@@ -585,6 +627,14 @@ void KillWineIn(const std::string& prefix) {
   std::vector<std::string> env = {"WINEPREFIX=" + prefix};
   RunAndWait({"wineserver", "-k"}, env, Seconds(15));
   RunAndWait({"wineserver", "-w"}, env, Seconds(15));
+  RemoveServerDir(prefix);
+}
+
+void RemoveServerParent(const std::string& prefix) {
+  fs::path parent;
+  ServerDirs(prefix, &parent);
+  std::error_code ec;
+  if (!parent.empty()) fs::remove(parent, ec);  // only when empty
 }
 
 // --- Pixels ------------------------------------------------------------------

@@ -153,6 +153,9 @@ bool CreatePrefix(const std::string& dir);
 // nobody else's) and waits for them.
 void KillWine();
 void KillWineIn(const std::string& prefix);
+// Removes the folder that holds the server folders of `prefix` and of every
+// copy of it, when it is empty: for the template, once no copy is left.
+void RemoveServerParent(const std::string& prefix);
 
 struct Rgb8 {
   uint8_t r, g, b;

@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     while (!dir.empty() && dir.back() == '\n') dir.pop_back();
     if (dir.empty()) return 0;
     e2e::KillWineIn(dir);
+    e2e::RemoveServerParent(dir);
     e2e::RemoveTree(dir);
     std::remove(pathFile.c_str());
     return 0;
