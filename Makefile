@@ -84,7 +84,7 @@ test: all
 	@bash scripts/test.sh $(NATIVE) $(JOBS)
 
 e2e: all
-	@cd $(NATIVE) && ctest -L e2e --timeout 300 --output-on-failure
+	@cd $(NATIVE) && ctest -L e2e -j $(JOBS) --timeout 300 --output-on-failure
 
 # Figures, not tests: each benchmark against a reference measured in the same
 # run, repeated BENCH_REPS times in a shuffled order (so that a change in the

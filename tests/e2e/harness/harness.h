@@ -3,9 +3,9 @@
 // driven with XTest input and checked through screen pixels, the files it
 // writes and its exit code.
 //
-// A test derives from e2e::ProgramTest. SetUp starts Xvfb, points at the
-// Wine prefix of this ctest run and seeds a fresh working folder with the
-// release files; TearDown saves a screenshot and the program's files when the
+// A test derives from e2e::ProgramTest. SetUp starts Xvfb, makes the
+// test's own Wine prefix (a copy of the template of this ctest run) and
+// seeds a fresh working folder with the release files; TearDown saves a screenshot and the program's files when the
 // test failed, then ends every process it started.
 #include <gtest/gtest.h>
 #include <sys/types.h>
@@ -122,20 +122,40 @@ class XServer {
   Display* m_display = nullptr;
 };
 
-// The Wine prefix shared by the e2e tests of one ctest run: made once by the
-// fixture test (tintalo-e2e-prefix setup), or on first use when a test binary
-// runs on its own.
+// The home of this test process and of everything it starts: a fresh,
+// empty folder with its XDG folders, set as HOME before main, so that no
+// setting of the user's own (~/.cups, ~/.wine, ~/.asoundrc, ~/.config) and
+// no CUPS_*, PRINTER, LPDEST, WINE*, PULSE_* or ALSA_* of theirs reaches a
+// test. Removed when the process ends.
+std::string PrivateHome();
+
+// This test process's own Wine prefix, with its own wineserver: made on
+// first use as a copy of the run's template (tintalo-e2e-prefix setup makes
+// it once per ctest run), or by wineboot when there is none (a test binary
+// run on its own). Removed when the process ends.
 std::string WinePrefix();
+// The run's template prefix, made by tintalo-e2e-prefix setup; empty when
+// there is none. No Wine process ever runs in it after it is made.
+std::string TemplatePrefix();
+// Copies the prefix `from` into `to`. With `share`, Wine's programs,
+// libraries, code pages and fonts are hard links to the template's (made
+// read-only), and everything Wine may write is a copy of the test's own.
+bool CopyPrefix(const std::string& from, const std::string& to, bool share);
 // The environment every Wine process of a test gets.
 std::vector<std::string> WineEnv(const std::string& display);
 std::vector<std::string> WineEnvFor(const std::string& prefix, const std::string& display);
-// Makes a fresh prefix in `dir`: wineboot -i under a private Xvfb, or, when
-// TINTALO_E2E_WINEPREFIX names a prefix, a copy of that one (which is only
-// read: no Wine process ever runs in it for the tests).
+// Makes a fresh prefix in `dir`: a copy of TINTALO_E2E_WINEPREFIX when that
+// names a prefix (which is only read: no Wine process ever runs in it for
+// the tests), else a copy of the run's template, else wineboot -i under a
+// private Xvfb.
 bool CreatePrefix(const std::string& dir);
-// Kills every Wine process of the prefix (wineserver -k) and waits for them.
+// Kills every Wine process of this process's own prefix (wineserver -k,
+// nobody else's) and waits for them.
 void KillWine();
 void KillWineIn(const std::string& prefix);
+// Removes the folder that holds the server folders of `prefix` and of every
+// copy of it, when it is empty: for the template, once no copy is left.
+void RemoveServerParent(const std::string& prefix);
 
 struct Rgb8 {
   uint8_t r, g, b;
@@ -207,9 +227,9 @@ class ProgramTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // The Wine prefix and environment of the program and the probe: the run's
-  // shared prefix unless a test brings its own (which SetUp and TearDown
-  // then also clear of Wine processes).
+  // The Wine prefix and environment of the program and the probe: the
+  // test's own copy of the template unless a test brings another (which
+  // SetUp and TearDown then also clear of Wine processes).
   virtual std::string Prefix() const { return WinePrefix(); }
   virtual std::vector<std::string> ProgramEnv() const { return WineEnvFor(Prefix(), m_x.name()); }
 

@@ -1,5 +1,6 @@
-// Makes (setup) or removes (cleanup) the Wine prefix that the e2e tests of
-// one ctest run share. Its path is written to the state folder.
+// Makes (setup) or removes (cleanup) the template Wine prefix of one ctest
+// run, which each e2e test copies into a prefix of its own. Its path is
+// written to the state folder. No Wine process runs in it once it is made.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     while (!dir.empty() && dir.back() == '\n') dir.pop_back();
     if (dir.empty()) return 0;
     e2e::KillWineIn(dir);
+    e2e::RemoveServerParent(dir);
     e2e::RemoveTree(dir);
     std::remove(pathFile.c_str());
     return 0;
