@@ -60,10 +60,10 @@ struct AnimationTiming {
 extern AnimationTiming animationTiming;
 
 constexpr uint64_t kLoopSoundDelayMicros = 450000;  // before a long animation loops
-constexpr int kFillFrameBatch = 2500;      // a fill frame after more than this many points
-constexpr int kFillClockInterval = 16;     // points between readings of the clock
-constexpr uint64_t kMessageLookMicros = 1000;  // a fill looks for messages this often
-constexpr int kClearFrameStep = 6;         // rings of step distance per clearing frame
+constexpr int kFillFrameBatch = 2500;               // a fill frame after more than this many points
+constexpr int kFillClockInterval = 16;              // points between readings of the clock
+constexpr uint64_t kMessageLookMicros = 1000;       // a fill looks for messages this often
+constexpr int kClearFrameStep = 6;                  // rings of step distance per clearing frame
 constexpr int kFillLoopWave = 35;
 constexpr int kClearLoopWave = 36;
 constexpr int kClearWave = 37;

@@ -220,7 +220,8 @@ int LoadPages::ClearPage(AnimationHost& host) {
   // must still run.
   const bool finished = pushed && queue.Empty();
   if (!pushed) LogMessage("LoadPages::ClearPage : clearing stopped");
-  if (pushed && !finished) LogMessage("LoadPages::ClearPage : clearing stopped by the end of the program");
+  if (pushed && !finished)
+    LogMessage("LoadPages::ClearPage : clearing stopped by the end of the program");
   EndAnimation(host, "ClearPage");
   if (!finished) return 0;
   MarkCleared();

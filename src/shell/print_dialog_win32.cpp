@@ -4,6 +4,7 @@
 // intro appears. The Win32 layer is compiled with _COMDLG32_ so that
 // commdlg.h declares PrintDlgA as a plain function, this one.
 #include <windows.h>
+// After windows.h, which it needs.
 #include <commdlg.h>
 
 #include <cstring>
