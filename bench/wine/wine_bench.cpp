@@ -293,8 +293,7 @@ MusicCpu MeasureMusicCpu(Session& s, const std::string& exe, const LoadPages& pa
   m.fromPaint = 100.0 * (atPaintEnd - atPaint) / Seconds(paintEnd - painted).count();
   const double wall = Seconds(settledEnd - settledAt).count();
   m.settled = 100.0 * (atSettledEnd - atSettled) / wall;
-  m.otherThreads =
-      100.0 * ((atSettledEnd - mainAtSettledEnd) - (atSettled - mainAtSettled)) / wall;
+  m.otherThreads = 100.0 * ((atSettledEnd - mainAtSettledEnd) - (atSettled - mainAtSettled)) / wall;
   return m;
 }
 
