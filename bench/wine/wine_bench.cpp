@@ -3,12 +3,14 @@
 //   WineStartToIntro  start to the first paint of the intro, against a window
 //                     that paints itself (t14benchref window)
 //   WineFill          the fill of a whole empty page, and
-//   WineClear         the clearing of a whole coloured page, against their
-//                     designed animation: the frames the engine draws for
-//                     that page times the step of the tick count it waits on
-//   WineMusicCpu      CPU of the program on the colouring screen while the
-//                     music plays, against an empty 1 ms multimedia timer
-//                     (t14benchref timer), both read from /proc/<pid>/stat
+//   WineClear         the clearing of a whole coloured page, with the music
+//                     playing, against their designed animation: the frames
+//                     the engine draws for that page, 1/64 s each
+//   WineMusicCpu      CPU of the shipped program on the colouring screen while
+//                     the music plays, once the screen is built, against an
+//                     empty 1 ms multimedia timer (t14benchref timer), both
+//                     read from /proc/<pid>/stat; also from the first paint,
+//                     and the same two for the test build
 // Every repetition starts afresh: its own Xvfb and working folder, in a Wine
 // prefix of this run's own. Only the measured part is timed.
 //   build/bin/tintalo-bench-wine --benchmark_repetitions=5
@@ -42,7 +44,6 @@ using std::chrono::milliseconds;
 
 constexpr char kReleaseExe[] = "tintalo14.exe";
 constexpr char kTestExe[] = "tintalo14-test.exe";
-constexpr char kColouringLine[] = "WM_PAINT : pageCounter.GetPageNumber() 0";
 constexpr char kMusicStarted[] = "CMidiPlayer::Play : timer";
 constexpr char kMusicStopped[] = "CMidiPlayer::StopTimer";
 constexpr Seconds kCpuWindow{10};
@@ -145,18 +146,10 @@ class FrameCounter : public HeadlessAnimationHost {
   int m_repaints = 0;
 };
 
-// The step of the tick count the animations wait on, in ms: read idle, and
-// while checking the message queue at every read as the fill does.
-bool TickSteps(Session& s, double* idle, double* busy) {
-  *idle = std::atof(s.Run({"t14screens.exe", "tickstep"}).c_str());
-  *busy = std::atof(s.Run({"t14screens.exe", "tickstep", "busy"}).c_str());
-  return *idle > 0 && *busy > 0;
-}
-
 // One animation of the whole first page, from `before` (every pixel that
 // value) to what `engine` makes of it, started by `input`: timed from the
 // input to the screen showing the end, against the frames the engine draws
-// for the same page times the tick.
+// for the same page times the frame step.
 void TimeAnimation(benchmark::State& state, int before,
                    const std::function<void(LoadPages&, AnimationHost&)>& engine,
                    const std::function<void(Session&)>& input) {
@@ -179,11 +172,6 @@ void TimeAnimation(benchmark::State& state, int before,
       state.SkipWithError("the colouring screen never showed the page");
       break;
     }
-    double tick = 0, busyTick = 0;
-    if (!TickSteps(s, &tick, &busyTick)) {
-      state.SkipWithError("cannot measure the tick step (t14screens.exe tickstep)");
-      break;
-    }
     const auto t0 = Clock::now();
     input(s);
     if (!e2e::WaitUntil([&] { return s.PageShown(end); }, Seconds(240), milliseconds(1))) {
@@ -192,13 +180,10 @@ void TimeAnimation(benchmark::State& state, int before,
     }
     const Seconds took = Clock::now() - t0;
     state.SetIterationTime(took.count());
-    const double designed = frames.Frames() * tick / 1000.0;
+    const double designed = frames.Frames() * (kFrameMicros / 1e6);
     state.counters["frames"] = frames.Frames();
-    state.counters["tick_ms"] = tick;
-    state.counters["busy_tick_ms"] = busyTick;
     state.counters["designed_s"] = designed;
     state.counters["ratio"] = took.count() / designed;
-    state.counters["ratio_busy_tick"] = took.count() / (frames.Frames() * busyTick / 1000.0);
   }
 }
 
@@ -217,9 +202,10 @@ void WineClear(benchmark::State& state) {
       [](Session& s) { s.Key("c"); });
 }
 
-// User plus system CPU time of a process (all its threads), in seconds.
-double CpuSeconds(pid_t pid) {
-  const std::string stat = e2e::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+// User plus system CPU time of a process (all its threads), or of one of its
+// threads, in seconds.
+double CpuSeconds(const std::string& statPath) {
+  const std::string stat = e2e::ReadFile(statPath);
   const size_t close = stat.rfind(')');
   if (close == std::string::npos) return -1;
   std::istringstream fields(stat.substr(close + 2));
@@ -233,6 +219,12 @@ double CpuSeconds(pid_t pid) {
     }
   }
   return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+double CpuSeconds(pid_t pid) { return CpuSeconds("/proc/" + std::to_string(pid) + "/stat"); }
+// The window thread's: under Wine the process's first thread.
+double MainThreadCpuSeconds(pid_t pid) {
+  const std::string id = std::to_string(pid);
+  return CpuSeconds("/proc/" + id + "/task/" + id + "/stat");
 }
 
 // Percent of one core over `window` of wall time; -1 when the process is gone.
@@ -250,6 +242,61 @@ bool Contains(const std::string& path, const std::string& text) {
   return e2e::ReadFile(path).find(text) != std::string::npos;
 }
 
+// The program's CPU on the colouring screen, two ways from one run:
+//   fromPaint  over kCpuWindow from the moment the page shows, which takes in
+//              the one-off work of building the colouring screen (its 43
+//              controls, their 246 bitmaps and their first paint);
+//   settled    over kCpuWindow once the window thread has gone quiet (under
+//              10 ms of CPU in half a second; it takes well over 100 ms while
+//              it builds the screen), which is what the music costs as the
+//              child colours.
+// `music` is what shows that the music's timer runs: the test build's log, or
+// for the shipped exe, which logs nothing, the CPU of its other threads (the
+// multimedia timer's).
+struct MusicCpu {
+  double fromPaint = -1, settled = -1, otherThreads = -1;
+  std::string error;
+};
+MusicCpu MeasureMusicCpu(Session& s, const std::string& exe, const LoadPages& page) {
+  MusicCpu m;
+  if (!s.StartColouring(exe, page)) {
+    m.error = exe + ": the colouring screen never showed the page";
+    return m;
+  }
+  const pid_t pid = e2e::ExeProcess(s.program().pid(), exe);
+  const auto painted = Clock::now();
+  const double atPaint = CpuSeconds(pid);
+  double lastMain = MainThreadCpuSeconds(pid);
+  bool quiet = false;
+  while (!quiet && Clock::now() - painted < Seconds(30)) {
+    std::this_thread::sleep_for(milliseconds(500));
+    const double main = MainThreadCpuSeconds(pid);
+    quiet = main >= 0 && main - lastMain < 0.010;
+    lastMain = main;
+  }
+  const auto settledAt = Clock::now();
+  const double atSettled = CpuSeconds(pid), mainAtSettled = MainThreadCpuSeconds(pid);
+  if (!quiet || atPaint < 0 || atSettled < 0 || settledAt - painted > kCpuWindow) {
+    m.error = exe + ": the window thread never went quiet on the colouring screen";
+    return m;
+  }
+  std::this_thread::sleep_until(painted + kCpuWindow);
+  const double atPaintEnd = CpuSeconds(pid);
+  const auto paintEnd = Clock::now();
+  std::this_thread::sleep_until(settledAt + kCpuWindow);
+  const double atSettledEnd = CpuSeconds(pid), mainAtSettledEnd = MainThreadCpuSeconds(pid);
+  const auto settledEnd = Clock::now();
+  if (atPaintEnd < 0 || atSettledEnd < 0 || mainAtSettledEnd < 0) {
+    m.error = exe + ": the program ended during the measurement";
+    return m;
+  }
+  m.fromPaint = 100.0 * (atPaintEnd - atPaint) / Seconds(paintEnd - painted).count();
+  const double wall = Seconds(settledEnd - settledAt).count();
+  m.settled = 100.0 * (atSettledEnd - atSettled) / wall;
+  m.otherThreads = 100.0 * ((atSettledEnd - mainAtSettledEnd) - (atSettled - mainAtSettled)) / wall;
+  return m;
+}
+
 void WineMusicCpu(benchmark::State& state) {
   for (auto _ : state) {
     Session s;
@@ -257,22 +304,35 @@ void WineMusicCpu(benchmark::State& state) {
       state.SkipWithError("cannot set up Xvfb, the Wine prefix and the working folder");
       break;
     }
-    // The test build, whose log tells when the music plays.
-    if (!s.StartProgram(kTestExe) || !s.WaitForMainWindow()) {
-      state.SkipWithError("the program never showed its window");
+    LoadPages page;
+    if (!page.LoadCOL(FirstPagePath(s).c_str())) {
+      state.SkipWithError("cannot read the first page");
       break;
     }
-    s.Key("Return");
-    if (!s.WaitForLog(kColouringLine) || !s.WaitForLog(kMusicStarted)) {
-      state.SkipWithError("the music never started on the colouring screen");
-      break;
-    }
-    const double cpu = CpuPercentOver(e2e::ExeProcess(s.program().pid(), kTestExe), kCpuWindow);
-    if (cpu < 0 || s.Log().find(kMusicStopped) != std::string::npos) {
-      state.SkipWithError("the music did not play through the measurement");
-      break;
-    }
+    // The shipped exe, what a child runs.
+    const MusicCpu shipped = MeasureMusicCpu(s, kReleaseExe, page);
     s.program().Kill();
+    if (!shipped.error.empty()) {
+      state.SkipWithError(shipped.error.c_str());
+      break;
+    }
+    // The multimedia timer alone costs about 2 % of a core under Wine.
+    if (shipped.otherThreads < 0.5) {
+      state.SkipWithError("the shipped exe's music timer did not run (its other threads idle)");
+      break;
+    }
+    // The test build, whose log tells when the music plays; its signs and
+    // its log cost a little more.
+    const MusicCpu test = MeasureMusicCpu(s, kTestExe, page);
+    const bool played =
+        s.WaitForLog(kMusicStarted) && s.Log().find(kMusicStopped) == std::string::npos;
+    s.program().Kill();
+    if (!test.error.empty() || !played) {
+      state.SkipWithError(test.error.empty() ? "the test build's music did not play through the "
+                                               "measurement"
+                                             : test.error.c_str());
+      break;
+    }
 
     e2e::Process timer;
     const std::string out = s.WorkPath("../timer.out");
@@ -287,10 +347,14 @@ void WineMusicCpu(benchmark::State& state) {
       state.SkipWithError("the reference timer's CPU could not be read");
       break;
     }
-    state.SetIterationTime(cpu / 100.0 * kCpuWindow.count());
-    state.counters["cpu_percent"] = cpu;
+    state.SetIterationTime(shipped.settled / 100.0 * kCpuWindow.count());
+    state.counters["cpu_percent"] = shipped.settled;
+    state.counters["timer_thread_percent"] = shipped.otherThreads;
     state.counters["reference_cpu_percent"] = reference;
-    state.counters["ratio"] = cpu / reference;
+    state.counters["ratio"] = shipped.settled / reference;
+    state.counters["ratio_from_paint"] = shipped.fromPaint / reference;
+    state.counters["ratio_test_build"] = test.settled / reference;
+    state.counters["ratio_test_build_from_paint"] = test.fromPaint / reference;
   }
 }
 
@@ -363,11 +427,12 @@ int main(int argc, char** argv) {
       argc, argv,
       {{"start to first intro paint / a minimal window's first paint", "WineStartToIntro", "",
         "ratio"},
-       {"fill under Wine / designed (frames x tick)", "WineFill", "", "ratio"},
-       {"fill under Wine / frames x tick while checking messages", "WineFill", "",
-        "ratio_busy_tick"},
-       {"clear under Wine / designed (frames x tick)", "WineClear", "", "ratio"},
-       {"clear under Wine / frames x tick while checking messages", "WineClear", "",
-        "ratio_busy_tick"},
-       {"CPU, music on the colouring screen / empty 1 ms timer", "WineMusicCpu", "", "ratio"}});
+       {"fill under Wine / designed (frames x 1/64 s)", "WineFill", "", "ratio"},
+       {"clear under Wine / designed (frames x 1/64 s)", "WineClear", "", "ratio"},
+       {"CPU, music on the colouring screen / empty 1 ms timer", "WineMusicCpu", "", "ratio"},
+       {"  the same from the first paint, building the screen included", "WineMusicCpu", "",
+        "ratio_from_paint"},
+       {"  the test build, settled", "WineMusicCpu", "", "ratio_test_build"},
+       {"  the test build from the first paint", "WineMusicCpu", "",
+        "ratio_test_build_from_paint"}});
 }

@@ -33,10 +33,27 @@ class WindowDc {
   HDC dc_;
 };
 
+// The performance counter: precise on every system since XP, and under Wine,
+// where the tick count moves in steps of 1 ms or 16 ms depending on whether a
+// multimedia timer runs.
+uint64_t CounterMicroseconds() {
+  static LONGLONG frequency = [] {
+    LARGE_INTEGER f;
+    return QueryPerformanceFrequency(&f) && f.QuadPart > 0 ? f.QuadPart : 0;
+  }();
+  if (frequency == 0) return static_cast<uint64_t>(GetTickCount()) * 1000;
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  // Whole seconds and the rest apart, so that the product cannot overflow.
+  const uint64_t count = static_cast<uint64_t>(now.QuadPart);
+  const uint64_t f = static_cast<uint64_t>(frequency);
+  return count / f * 1000000 + count % f * 1000000 / f;
+}
+
 class Win32AnimationHost : public AnimationHost {
  public:
   Win32AnimationHost(LoadPages& pages, HWND window) : pages_(pages), window_(window) {}
-  uint32_t Ticks() override { return GetTickCount(); }
+  uint64_t Microseconds() override { return CounterMicroseconds(); }
   void Repaint() override { pages_.DrawToWindow(window_); }
   bool DispatchOneMessage() override {
     MSG msg;

@@ -16,27 +16,48 @@ void StartTiming(AnimationHost& host) {
   AnimationTiming& t = animationTiming;
   t.loopSoundStarted = false;
   t.pointsProcessed = 0;
-  uint32_t now = host.Ticks();
-  t.lastFrameTick = now;
-  t.currentTick = now;
-  t.loopSoundDeadline = now + kLoopSoundDelay;
+  t.frames = 0;
+  const uint64_t now = host.Microseconds();
+  t.startTime = now;
+  t.currentTime = now;
+  t.frameTime = now;
+  t.loopSoundDeadline = now + kLoopSoundDelayMicros;
+  t.lastFrameTick = 0;
+  t.currentTick = 0;
 }
 
-// Waits until the tick count has moved on since the last frame, then
-// switches to the loop sound once the deadline has passed.
+void ReadClock(AnimationHost& host) {
+  AnimationTiming& t = animationTiming;
+  t.currentTime = host.Microseconds();
+  // Whole steps since the start: frame k is due at start + k/64 s exactly,
+  // however many frames came before, so rounding never adds up. A clock that
+  // went back reads as far ahead, so a wait always ends.
+  t.currentTick = static_cast<uint32_t>((t.currentTime - t.startTime) / kFrameMicros);
+}
+
+// Waits until the tick has moved on since the last frame, then switches to
+// the loop sound once the deadline has passed. A frame that is late by more
+// than a step does not make the ones after it hurry: the next is due at the
+// next step of the grid, as a frame waiting on the system's tick count is.
 void BeginFrame(AnimationHost& host, int loopWave) {
   AnimationTiming& t = animationTiming;
-  while (t.currentTick - t.lastFrameTick < 1) t.currentTick = host.Ticks();
+  ReadClock(host);
+  while (t.currentTick - t.lastFrameTick < 1) ReadClock(host);
   t.lastFrameTick = t.currentTick;
-  if (!t.loopSoundStarted && t.currentTick > t.loopSoundDeadline) {
+  t.frameTime = t.currentTime;
+  ++t.frames;
+  if (!t.loopSoundStarted && t.currentTime > t.loopSoundDeadline) {
     host.PlayWaveLoop(loopWave);
     t.loopSoundStarted = true;
   }
 }
 
-void EndAnimation(AnimationHost& host) {
+void EndAnimation(AnimationHost& host, const char* name) {
   host.Repaint();
   if (animationTiming.loopSoundStarted) host.StopWave();
+  const AnimationTiming& t = animationTiming;
+  LogMessage("LoadPages::%s : %u frames in %u ms", name, t.frames,
+             static_cast<unsigned>((host.Microseconds() - t.startTime) / 1000));
 }
 
 }  // namespace
@@ -59,11 +80,11 @@ void LoadPages::FillAt(AnimationHost& host, int x, int y, int colour) {
   AnimationTiming& t = animationTiming;
 
   const uint8_t fill = static_cast<uint8_t>(colour);
-  // The last tick at which the message queue was looked at, and whether that
-  // look found a message: looking costs far more than a point, so it is done
-  // once per tick unless messages keep coming. The tick itself is read every
-  // few points; the system's tick moves in steps of many thousands of points.
-  uint32_t lastMessageCheck = t.currentTick - 1;
+  // When the message queue was last looked at, and whether that look found
+  // a message: looking costs far more than a point (tens of microseconds
+  // under Wine), so it is done once a millisecond unless messages keep
+  // coming. The clock itself is read every few points.
+  uint64_t lastMessageLook = t.currentTime - kMessageLookMicros;
   bool messagesWaiting = false;
 
   while (!queue.Empty()) {
@@ -113,19 +134,18 @@ void LoadPages::FillAt(AnimationHost& host, int x, int y, int colour) {
 
     if (++frameCounter > kFillFrameBatch) {
       frameCounter = 0;
-      t.currentTick = host.Ticks();
       BeginFrame(host, kFillLoopWave);
       host.Repaint();
-    } else if (frameCounter % kFillTickInterval == 0) {
-      t.currentTick = host.Ticks();
+    } else if (frameCounter % kFillClockInterval == 0) {
+      ReadClock(host);
     }
-    if (messagesWaiting || t.currentTick != lastMessageCheck) {
-      lastMessageCheck = t.currentTick;
+    if (messagesWaiting || t.currentTime - lastMessageLook >= kMessageLookMicros) {
+      lastMessageLook = t.currentTime;
       messagesWaiting = host.DispatchOneMessage();
       if (host.Stopped()) break;
     }
   }
-  EndAnimation(host);
+  EndAnimation(host, "FillAt");
 }
 
 int LoadPages::ClearPage(AnimationHost& host) {
@@ -190,15 +210,20 @@ int LoadPages::ClearPage(AnimationHost& host) {
     }
     t.frameEndX = curX;
     t.frameEndY = curY;
-    t.currentTick = host.Ticks();
     BeginFrame(host, kClearLoopWave);
     host.Repaint();
     host.DispatchOneMessage();
     if (host.Stopped()) break;
   }
+  // Stopped part-way, by memory or by the end of the program, the page is
+  // only partly empty: it must not be saved as cleared, and a later Clear
+  // must still run.
+  const bool finished = pushed && queue.Empty();
   if (!pushed) LogMessage("LoadPages::ClearPage : clearing stopped");
-  EndAnimation(host);
-  if (!pushed) return 0;
+  if (pushed && !finished)
+    LogMessage("LoadPages::ClearPage : clearing stopped by the end of the program");
+  EndAnimation(host, "ClearPage");
+  if (!finished) return 0;
   MarkCleared();
   return 1;
 }

@@ -1,6 +1,8 @@
 // The intro screen: the dot pattern over the whole screen, a shadow strip
 // along the picture's right and bottom edges, and the picture, composed off
 // screen and shown with one block transfer.
+#include <algorithm>
+
 #include "shell/app_state_win32.h"
 #include "ui/gdi_win32.h"
 #include "ui/screen_geometry.h"
@@ -20,9 +22,15 @@ CIntroScreen::CIntroScreen(HDC dc)
   HDC back = buffer.GetHdc();
   CMemoryDc pattern(back);
 
+  // One tile, then the tiled part copied beside and below itself: the same
+  // 128 by 96 tiles as a copy of each, in 15 block transfers instead of
+  // 12,288, which under Wine were a good part of the time to the first paint.
   pattern.Select(m_background);
-  for (int y = 0; y <= kScreenHeight - kTileSize; y += kTileSize)
-    for (int x = 0; x <= kScreenWidth - kTileSize; x += kTileSize) Tile(back, x, y, pattern.Get());
+  Tile(back, 0, 0, pattern.Get());
+  for (int w = kTileSize; w < kScreenWidth; w *= 2)
+    BitBlt(back, w, 0, std::min(w, kScreenWidth - w), kTileSize, back, 0, 0, SRCCOPY);
+  for (int h = kTileSize; h < kScreenHeight; h *= 2)
+    BitBlt(back, 0, h, kScreenWidth, std::min(h, kScreenHeight - h), back, 0, 0, SRCCOPY);
 
   pattern.Select(m_strip);
   for (int y = kStripColumnTop; y <= kStripRowY; y += kTileSize)

@@ -82,7 +82,7 @@ const PageStorage kMemoryStorage = {OpenRead, HandleOf,   OpenWrite, Write, Fini
 class Host : public AnimationHost {
  public:
   explicit Host(LoadPages& page) : page_(page) {}
-  uint32_t Ticks() override { return now_ += 3; }
+  uint64_t Microseconds() override { return now_ += 5000; }
   void Repaint() override { ++repaints; }
   bool DispatchOneMessage() override {
     if (++dispatched == reloadAt) {
@@ -102,7 +102,7 @@ class Host : public AnimationHost {
 
  private:
   LoadPages& page_;
-  uint32_t now_ = 0xFFFFFF00u;  // the tick count wraps during the run
+  uint64_t now_ = ~uint64_t{0} - 400000;  // the clock wraps during the run
 };
 
 // Stands in for StretchDIBits: reads every byte the header says it may.

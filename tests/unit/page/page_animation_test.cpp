@@ -12,7 +12,6 @@ class FillTest : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     LoadBlank(page);
-    host.clockFollowsPoints = true;
   }
   int Count(uint8_t value) const {
     return static_cast<int>(std::count(page.m_lpDib, page.m_lpDib + kPagePixels, value));
@@ -119,7 +118,7 @@ TEST_F(FillTest, FramesComeAfterEvery2501Points) {
 }
 
 TEST_F(FillTest, LoopSoundStartsAtTheFirstFrameAfter450msAndStopsAtTheEnd) {
-  host.denominator = 10;  // a tenth of a millisecond per point: frames 250 ms apart
+  host.perPoint = 100;  // a tenth of a millisecond per point: frames 250 ms apart
   page.FillAt(host, 0, 0, 9);
   std::vector<std::string> sounds = host.Sounds();
   ASSERT_EQ(sounds.size(), 3u);
@@ -128,32 +127,44 @@ TEST_F(FillTest, LoopSoundStartsAtTheFirstFrameAfter450msAndStopsAtTheEnd) {
   // The loop comes just before the second frame, the first past 450 ms.
   auto loop = std::find(host.events.begin(), host.events.end(), "loop 35");
   EXPECT_EQ(std::count(host.events.begin(), loop, "repaint"), 1);
-  EXPECT_LE(host.frames[0].tick - host.base, 450u);
-  EXPECT_GT(host.frames[1].tick - host.base, 450u);
+  EXPECT_LE(host.frames[0].time, 450000u);
+  EXPECT_GT(host.frames[1].time, 450000u);
   EXPECT_EQ(host.events.back(), "stop");
 }
 
 TEST_F(FillTest, FillEndingBeforeAnyFramePlaysOnlyItsStartSound) {
   Box(page, 10, 10, 40, 40);
-  host.numerator = 100;  // 100 ms per point: far past 450 ms by the end
+  host.perPoint = 100000;  // 100 ms per point: far past 450 ms by the end
   page.FillAt(host, 20, 20, 9);
   EXPECT_EQ(host.Sounds().size(), 1u);
 }
 
-TEST_F(FillTest, MessageQueueIsCheckedOncePerTickUnlessMessagesKeepComing) {
-  host.denominator = 100;  // the tick count moves every 100 points
-  std::vector<uint32_t> checkedAt;
-  host.onDispatch = [&] { checkedAt.push_back(animationTiming.pointsProcessed); };
+TEST_F(FillTest, MessageQueueIsLookedAtOnceAMillisecondUnlessMessagesKeepComing) {
+  host.perReading = 0;
+  host.perPoint = 10;  // a millisecond every 100 points
+  struct Look {
+    uint64_t time;
+    uint32_t points;
+  };
+  std::vector<Look> looks;
+  host.onDispatch = [&] {
+    looks.push_back({animationTiming.currentTime, animationTiming.pointsProcessed});
+  };
   host.pendingMessages = 30;
   page.FillAt(host, 422, 294, 9);
   EXPECT_EQ(Count(9), kPagePixels);
   EXPECT_EQ(host.dispatched, 30);
-  // One look per tick (about 4,963 ticks), not one per point (496,273).
-  EXPECT_LE(host.dispatchCalls, 496273 / 100 + 40);
-  EXPECT_GE(host.dispatchCalls, 496273 / 100 - 2);
   // While messages came, one was taken at every point.
-  ASSERT_GE(checkedAt.size(), 31u);
-  for (size_t i = 1; i <= 30; ++i) EXPECT_EQ(checkedAt[i], checkedAt[0] + i);
+  ASSERT_GE(looks.size(), 31u);
+  for (size_t i = 1; i <= 30; ++i) EXPECT_EQ(looks[i].points, looks[0].points + i);
+  // Afterwards a look a millisecond: never sooner, and never later than the
+  // next reading of the clock (every 16 points) after the millisecond.
+  for (size_t i = 32; i < looks.size(); ++i) {
+    ASSERT_GE(looks[i].time - looks[i - 1].time, 1000u) << i;
+    ASSERT_LE(looks[i].time - looks[i - 1].time, 1000u + 16 * host.perPoint) << i;
+  }
+  EXPECT_GE(looks.size(), 496273u / 112);
+  EXPECT_LE(looks.size(), 496273u / 100 + 31);
 }
 
 TEST_F(FillTest, PageLoadedDuringTheFillIsTheOneThatGetsColoured) {
@@ -188,8 +199,7 @@ TEST_F(FillTest, BothAnimationsStopWhenADispatchMeetsTheEnd) {
     SCOPED_TRACE(c.name);
     LoadBlank(page);
     FakeHost h;
-    h.clockFollowsPoints = std::string(c.name) == "fill";
-    h.numerator = 40;  // 40 ms a point or a reading: the loop sound comes at once
+    h.perReading = 40000;  // 40 ms a reading: the loop sound comes at once
     uint32_t stoppedAt = 0;
     h.onDispatch = [&] {
       if (h.dispatchCalls == c.stopAtLook) {
@@ -211,14 +221,7 @@ TEST_F(FillTest, BothAnimationsStopWhenADispatchMeetsTheEnd) {
   }
 }
 
-// The clearing reads the clock once a frame; its tests count readings.
-class ClearTest : public FillTest {
- protected:
-  void SetUp() override {
-    FillTest::SetUp();
-    host.clockFollowsPoints = false;
-  }
-};
+class ClearTest : public FillTest {};
 
 bool ClearInk(int x, int y) {
   int dx = x - 422, dy = y - 294;
@@ -260,27 +263,123 @@ TEST_F(ClearTest, TakesOneHundredAndTwentyFramesGrowingSixRingsAtATime) {
   EXPECT_EQ(host.frames[119].endY, 0);
   EXPECT_EQ(host.frames[119].points, 496273u);
   // Already empty, yet the whole animation ran, with its sound.
-  EXPECT_EQ(host.Sounds(), std::vector<std::string>{"wave 37"});
+  ASSERT_FALSE(host.Sounds().empty());
+  EXPECT_EQ(host.Sounds().front(), "wave 37");
 }
 
-TEST_F(ClearTest, LongClearingLoopsItsSoundAndEndsInSilence) {
-  host.numerator = 10;  // about 10 ms per frame
+TEST_F(ClearTest, LongClearingLoopsItsSoundFromTheFirstFramePast450msAndEndsInSilence) {
   page.ClearPage(host);
   EXPECT_EQ(host.Sounds(), (std::vector<std::string>{"wave 37", "loop 36", "stop"}));
+  // Frames at k/64 s: the 28th at 437.5 ms, the 29th at 453.1 ms.
   auto loop = std::find(host.events.begin(), host.events.end(), "loop 36");
   size_t frame = static_cast<size_t>(std::count(host.events.begin(), loop, "repaint"));
-  ASSERT_GT(frame, 0u);
-  EXPECT_LE(host.frames[frame - 1].tick - host.base, 450u + 10u);
-  EXPECT_GT(host.frames[frame].tick, animationTiming.loopSoundDeadline);
-  EXPECT_LE(host.frames[frame - 1].tick, animationTiming.loopSoundDeadline);
+  ASSERT_EQ(frame, 28u);
+  EXPECT_LE(host.frames[27].time, 450000u);
+  EXPECT_GT(host.frames[28].time, 450000u);
+  EXPECT_EQ(animationTiming.loopSoundDeadline - animationTiming.startTime, 450000u);
 }
 
-TEST_F(ClearTest, WaitsForTheTickToMoveAndTakesOneMessagePerFrame) {
-  host.denominator = 5;  // the tick count moves only every fifth read
+TEST_F(ClearTest, WaitsForTheNextStepAndTakesOneMessagePerFrame) {
   host.pendingMessages = 1000;
   page.ClearPage(host);
   EXPECT_EQ(host.dispatched, 120);
   for (size_t i = 1; i < 120; ++i) EXPECT_GT(host.frames[i].tick, host.frames[i - 1].tick);
+}
+
+// Frame k is drawn at the first reading of the clock at or after k/64 s from
+// the start: never early, and never later by more than the wait's own step,
+// however many frames came before (a pace that added up per-frame waits, or
+// rounded a step to whole milliseconds, would drift by the end).
+TEST_F(ClearTest, BothAnimationsKeepTheirFramesOnTheGridWithoutDrift) {
+  struct Case {
+    const char* name;
+    void (*run)(LoadPages&, FakeHost&);
+    uint64_t perPoint;  // the work of a frame takes this long per point
+    size_t frames;
+  } cases[] = {
+      {"clear, no work", [](LoadPages& p, FakeHost& h) { p.ClearPage(h); }, 0, 120},
+      {"clear, work", [](LoadPages& p, FakeHost& h) { p.ClearPage(h); }, 2, 120},
+      {"fill, no work", [](LoadPages& p, FakeHost& h) { p.FillAt(h, 422, 294, 9); }, 0, 198},
+      {"fill, work", [](LoadPages& p, FakeHost& h) { p.FillAt(h, 422, 294, 9); }, 5, 198},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadBlank(page);
+    FakeHost h;
+    h.perPoint = c.perPoint;
+    c.run(page, h);
+    ASSERT_EQ(h.frames.size(), c.frames + 1);  // and the closing repaint
+    EXPECT_EQ(animationTiming.frames, c.frames);
+    for (size_t i = 0; i < c.frames; ++i) {
+      const uint64_t due = (i + 1) * kFrameMicros;
+      ASSERT_GE(h.frames[i].time, due) << "frame " << i + 1 << " early";
+      ASSERT_LT(h.frames[i].time, due + h.perReading) << "frame " << i + 1 << " late";
+    }
+  }
+  // The whole clearing: 120 steps of 1/64 s, 1.875 s; the whole fill 3.09 s.
+}
+
+// A frame that comes late because the machine stopped for a while is drawn
+// as soon as it can be; the next one waits for the next step of the grid,
+// and the frames after it are on the grid again. Nothing hurries to make up
+// for the lost time: that would be a burst of frames with no time between.
+TEST_F(ClearTest, ALateFrameIsFollowedByTheGridNotByABurst) {
+  host.onRepaint = [&] {
+    if (host.frames.size() == 10) host.stall += 100000;  // 6.4 steps
+  };
+  page.ClearPage(host);
+  ASSERT_EQ(host.frames.size(), 121u);
+  const uint64_t stalledUntil = 10 * kFrameMicros + 100000;
+  // Frame 11: at once, in step 16.
+  EXPECT_GE(host.frames[10].time, stalledUntil);
+  EXPECT_LT(host.frames[10].time, stalledUntil + 2 * host.perReading);
+  EXPECT_EQ(host.frames[10].tick, 16u);
+  // Then one frame a step, each at its step's start.
+  for (size_t i = 11; i < 120; ++i) {
+    EXPECT_EQ(host.frames[i].tick, host.frames[i - 1].tick + 1) << i;
+    const uint64_t due = host.frames[i].tick * kFrameMicros;
+    ASSERT_GE(host.frames[i].time, due) << i;
+    ASSERT_LT(host.frames[i].time, due + host.perReading) << i;
+  }
+  for (size_t i = 0; i < 10; ++i) EXPECT_EQ(host.frames[i].tick, i + 1);
+}
+
+// The end of the program met inside the clearing's dispatch leaves a page
+// that is only partly empty: it is not marked cleared, so it is not saved as
+// cleared and a later Clear runs. A stop after the last frame comes too late
+// to matter: every pixel is empty by then.
+TEST_F(ClearTest, OnlyAClearingThatRanToItsEndMarksThePageCleared) {
+  struct Case {
+    int stopAtDispatch;
+    int cleared;
+  } cases[] = {{1, 0}, {60, 0}, {119, 0}, {120, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stopAtDispatch);
+    LoadBlank(page);
+    std::fill(page.m_lpDib, page.m_lpDib + kPagePixels, 40);
+    page.MarkColoured();
+    FakeHost h;
+    h.onDispatch = [&] {
+      if (h.dispatchCalls == c.stopAtDispatch) h.stopped = true;
+    };
+    ClearLog();
+    EXPECT_EQ(page.ClearPage(h), c.cleared);
+    EXPECT_EQ(page.IsCleared(), c.cleared);
+    EXPECT_EQ(Count(40) == 0, c.cleared == 1);
+    EXPECT_EQ(Logged("LoadPages::ClearPage : clearing stopped by the end of the program"),
+              c.cleared == 0);
+    // What the end of the program then saves keeps the flag as it is.
+    ASSERT_EQ(page.SaveBMP("stopped.t14"), 1);
+    LoadPages saved;
+    ASSERT_EQ(saved.LoadCOL("stopped.t14"), 1);
+    EXPECT_EQ(saved.IsCleared(), c.cleared);
+    if (c.cleared == 0) {
+      FakeHost again;
+      EXPECT_EQ(page.ClearPage(again), 1);
+      EXPECT_EQ(page.IsCleared(), 1);
+      EXPECT_EQ(Count(40), 0);
+    }
+  }
 }
 
 }  // namespace

@@ -166,33 +166,29 @@ class PageTest : public ::testing::Test {
   std::filesystem::path dir_, old_;
 };
 
-// Records what the animations ask of the platform. The clock reads
-// base + n * numerator / denominator, n being the number of readings or,
-// with clockFollowsPoints, the points processed so far (plus one for every
-// reading that finds no new point, so that a wait for the next tick ends).
-// Either way a test can make time pass as fast or as slowly as it needs.
+// Records what the animations ask of the platform. Its clock, in
+// microseconds, reads base + perReading for every reading so far + perPoint
+// for every point processed so far + stall, which a test may raise at any
+// moment (a machine that stopped for a while). perReading keeps a wait for
+// the next frame finite; a test can make time pass as fast or as slowly as
+// it needs.
 class FakeHost : public AnimationHost {
  public:
   struct Frame {
+    uint64_t time;  // the clock at the frame, from the start of the animation
     uint32_t tick;
     uint32_t points;
     int32_t endX, endY;
   };
 
-  uint32_t Ticks() override {
-    ++tickCalls;
-    uint64_t n = tickCalls;
-    if (clockFollowsPoints) {
-      const uint32_t points = animationTiming.pointsProcessed;
-      if (points == lastPoints) ++idle;
-      lastPoints = points;
-      n = points;
-    }
-    return base +
-           static_cast<uint32_t>(n * numerator / denominator + (clockFollowsPoints ? idle : 0));
+  uint64_t Microseconds() override {
+    ++clockReadings;
+    return base + clockReadings * perReading +
+           static_cast<uint64_t>(animationTiming.pointsProcessed) * perPoint + stall;
   }
   void Repaint() override {
-    frames.push_back({animationTiming.currentTick, animationTiming.pointsProcessed,
+    frames.push_back({animationTiming.currentTime - animationTiming.startTime,
+                      animationTiming.currentTick, animationTiming.pointsProcessed,
                       animationTiming.frameEndX, animationTiming.frameEndY});
     events.push_back("repaint");
     if (onRepaint) onRepaint();
@@ -218,12 +214,11 @@ class FakeHost : public AnimationHost {
     return out;
   }
 
-  uint32_t base = 100000;
-  uint64_t numerator = 1, denominator = 1;
-  uint64_t tickCalls = 0;
-  bool clockFollowsPoints = false;
-  uint32_t lastPoints = ~0u;
-  uint64_t idle = 0;
+  uint64_t base = 123456789;
+  uint64_t perReading = 7;  // shares no factor with a frame's 15,625 us
+  uint64_t perPoint = 0;
+  uint64_t stall = 0;
+  uint64_t clockReadings = 0;
   int pendingMessages = 0;
   int dispatched = 0;
   int dispatchCalls = 0;
