@@ -15,8 +15,11 @@
 //   with the keyboard focus, so Enter or Space pressed from now on reaches
 //   the intro.
 // - "TestBuild : sync <n>": the posted message kSyncMessage with wParam n was
-//   taken from the queue, so everything posted before it has been handled
-//   (posted by the tests' probe: "post 32783 n 0").
+//   taken from the queue and then the main thread had nothing left to do, so
+//   everything posted before it has been handled, and so has the input that
+//   was already on its way (a key sent just before): posted messages are
+//   taken ahead of input, so the line waits for a WM_TIMER, which comes only
+//   once no input is left (posted by the tests' probe: "post 32783 n 0").
 #include <windows.h>
 
 #include <cstring>
@@ -29,7 +32,10 @@ namespace {
 constexpr UINT kSyncMessage = WM_APP + 15;
 constexpr UINT_PTR kIdleTimer = 0x7E57;
 constexpr UINT_PTR kIntroTimer = 0x7E58;
+constexpr UINT_PTR kSyncTimer = 0x7E59;
 int inputOpens = 0;
+// The sync markers taken whose line is still to come, oldest first.
+unsigned syncFirst = 0, syncCount = 0;
 
 bool IsMainWindow(HWND window) {
   char cls[32] = {};
@@ -70,7 +76,14 @@ LRESULT CALLBACK WatchTaken(int code, WPARAM removed, LPARAM lParam) {
                IsMainWindow(msg->hwnd)) {
       KillTimer(msg->hwnd, kIntroTimer);  // the intro is being left
     } else if (msg->message == kSyncMessage) {
-      LogMessage("TestBuild : sync %u", static_cast<unsigned>(msg->wParam));
+      if (!syncCount) syncFirst = static_cast<unsigned>(msg->wParam);
+      ++syncCount;
+      SetTimer(msg->hwnd, kSyncTimer, USER_TIMER_MINIMUM, nullptr);
+    } else if (msg->message == WM_TIMER && msg->wParam == kSyncTimer) {
+      KillTimer(msg->hwnd, kSyncTimer);
+      // The tests number their markers one after another.
+      for (unsigned i = 0; i < syncCount; ++i) LogMessage("TestBuild : sync %u", syncFirst + i);
+      syncCount = 0;
     }
   }
   return CallNextHookEx(nullptr, code, removed, lParam);
