@@ -323,6 +323,7 @@ TEST_F(ScreensTest, IntroShowsPatternPictureAndOkButton) {
   Key("i");
   Key("Return");
   ASSERT_TRUE(WaitColouring(m_first, 1, 0, 0));
+  ASSERT_TRUE(SyncWithProgram()) << Log();
   EXPECT_FALSE(MappedWindowAt(kAboutRect).has_value());
 }
 
