@@ -14,9 +14,16 @@
 //   has nothing left to do, and the main window is the foreground window
 //   with the keyboard focus, so Enter or Space pressed from now on reaches
 //   the intro.
+// - "TestBuild : dialog open <caption>: <text>": a dialog of the main thread
+//   (a message box, the about box, the ending screen) is the foreground
+//   window and holds the keyboard focus, so a key pressed from now on
+//   reaches it; <text> is a message box's text (empty for other dialogs).
 // - "TestBuild : sync <n>": the posted message kSyncMessage with wParam n was
-//   taken from the queue, so everything posted before it has been handled
-//   (posted by the tests' probe: "post 32783 n 0").
+//   taken from the queue and then the main thread had nothing left to do, so
+//   everything posted before it has been handled, and so has the input that
+//   was already on its way (a key sent just before): posted messages are
+//   taken ahead of input, so the line waits for a WM_TIMER, which comes only
+//   once no input is left (posted by the tests' probe: "post 32783 n 0").
 #include <windows.h>
 
 #include <cstring>
@@ -29,7 +36,11 @@ namespace {
 constexpr UINT kSyncMessage = WM_APP + 15;
 constexpr UINT_PTR kIdleTimer = 0x7E57;
 constexpr UINT_PTR kIntroTimer = 0x7E58;
+constexpr UINT_PTR kSyncTimer = 0x7E59;
+constexpr UINT_PTR kDialogTimer = 0x7E5A;
 int inputOpens = 0;
+// The sync markers taken whose line is still to come, oldest first.
+unsigned syncFirst = 0, syncCount = 0;
 
 bool IsMainWindow(HWND window) {
   char cls[32] = {};
@@ -43,6 +54,8 @@ LRESULT CALLBACK WatchSent(int code, WPARAM wParam, LPARAM lParam) {
       const DRAWITEMSTRUCT* item = reinterpret_cast<const DRAWITEMSTRUCT*>(sent->lParam);
       if (item && item->CtlType == ODT_BUTTON && (item->itemState & ODS_SELECTED))
         LogMessage("TestBuild : WM_DRAWITEM %u pressed", item->CtlID);
+    } else if (sent->message == WM_INITDIALOG) {
+      SetTimer(sent->hwnd, kDialogTimer, USER_TIMER_MINIMUM, nullptr);
     } else if (sent->message == WM_ENABLE && IsMainWindow(sent->hwnd)) {
       LogMessage("TestBuild : WM_ENABLE %i", sent->wParam ? 1 : 0);
       if (sent->wParam) SetTimer(sent->hwnd, kIdleTimer, USER_TIMER_MINIMUM, nullptr);
@@ -69,8 +82,26 @@ LRESULT CALLBACK WatchTaken(int code, WPARAM removed, LPARAM lParam) {
     } else if (msg->message == WM_COMMAND && LOWORD(msg->wParam) == ID_INTRO_OK &&
                IsMainWindow(msg->hwnd)) {
       KillTimer(msg->hwnd, kIntroTimer);  // the intro is being left
+    } else if (msg->message == WM_TIMER && msg->wParam == kDialogTimer) {
+      // Comes round again until the dialog has the keyboard.
+      const HWND focus = GetFocus();
+      if (GetForegroundWindow() == msg->hwnd && focus &&
+          (focus == msg->hwnd || IsChild(msg->hwnd, focus))) {
+        KillTimer(msg->hwnd, kDialogTimer);
+        char caption[128] = {}, text[512] = {};
+        GetWindowTextA(msg->hwnd, caption, sizeof caption);
+        GetDlgItemTextA(msg->hwnd, 0xFFFF, text, sizeof text);
+        LogMessage("TestBuild : dialog open %s: %s", caption, text);
+      }
     } else if (msg->message == kSyncMessage) {
-      LogMessage("TestBuild : sync %u", static_cast<unsigned>(msg->wParam));
+      if (!syncCount) syncFirst = static_cast<unsigned>(msg->wParam);
+      ++syncCount;
+      SetTimer(msg->hwnd, kSyncTimer, USER_TIMER_MINIMUM, nullptr);
+    } else if (msg->message == WM_TIMER && msg->wParam == kSyncTimer) {
+      KillTimer(msg->hwnd, kSyncTimer);
+      // The tests number their markers one after another.
+      for (unsigned i = 0; i < syncCount; ++i) LogMessage("TestBuild : sync %u", syncFirst + i);
+      syncCount = 0;
     }
   }
   return CallNextHookEx(nullptr, code, removed, lParam);

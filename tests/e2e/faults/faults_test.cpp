@@ -139,13 +139,6 @@ class FaultTest : public e2e::ProgramTest {
     return WaitForInputOpen(opens);
   }
 
-  bool MessageBoxShown(std::string* text) {
-    e2e::ProbeResult box = Probe({"msgbox", "Tintalo"});
-    *text = box.out;
-    while (!text->empty() && (text->back() == '\n' || text->back() == '\r')) text->pop_back();
-    return box.exit_code == 0;
-  }
-
   // Quit, then Quit on the ending screen; the exit code.
   std::optional<int> QuitProgram() { return QuitThroughEndingScreen("q"); }
 
@@ -196,12 +189,13 @@ TEST_P(NoUsablePageTest, ShowsTheMessageEndsWithZeroAndKeepsEveryFile) {
   StartToIntro();
   if (HasFatalFailure()) return;
   Key("Return");
-  std::string text;
-  ASSERT_TRUE(e2e::WaitUntil([&] { return MessageBoxShown(&text); }, Seconds(20)))
-      << "no message box captioned Tintalo\n"
-      << Log();
-  EXPECT_EQ(text, kPagesMissing);
-  EXPECT_TRUE(program().Running());
+  // The test build's sign that the box is up and has the keyboard, with its
+  // caption and text; nothing is started between it and the key.
+  ASSERT_TRUE(WaitForLog("TestBuild : dialog open ")) << "no message box\n" << Log();
+  const std::string log0 = Log();
+  const size_t at = log0.find("TestBuild : dialog open ");
+  EXPECT_EQ(log0.substr(at, log0.find('\r', at) - at),
+            std::string("TestBuild : dialog open Tintalo: ") + kPagesMissing);
   Key("Return");
   std::optional<int> code = WaitExit(Seconds(30));
   ASSERT_TRUE(code) << "the program did not end after the message";

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "background_probe.h"
 #include "harness.h"
 #include "page/load_pages.h"
 #include "page/page_colors.h"
@@ -31,6 +32,7 @@ constexpr Rect kEndingQuit = {450, 696, 124, 52};
 constexpr int kColour = 29;  // selected at start
 constexpr char kFillStart[] = "OnLButtonDown : fill from x 1 y 1";
 constexpr char kFillDone[] = "OnLButtonDown : fill done after ";
+constexpr char kEnabledLine[] = "TestBuild : WM_ENABLE 1";
 constexpr long kWholeFill = 842L * 586 + 1;  // every pixel inside the frame, the seed twice
 
 std::string PageFile(int n) {
@@ -65,14 +67,16 @@ class InputTest : public e2e::ProgramTest {
   }
 
   // Intro, Enter, and the colouring screen with all its buttons, judged from
-  // the screen alone.
+  // the screen, and taking input: what the intro's end flushed is behind.
   void StartColouring() {
     ASSERT_TRUE(StartProgram());
     ASSERT_TRUE(WaitForIntroInput()) << "the intro never took input\n" << Log();
+    const size_t opens = InputOpens();
     Key("Return");
     ASSERT_TRUE(WaitForLog("WM_PAINT : pageCounter.GetPageNumber() 0")) << Log();
     ASSERT_TRUE(e2e::WaitUntil([&] { return ButtonsShown(); }, Seconds(20)))
         << "the colouring screen never showed its buttons";
+    ASSERT_TRUE(WaitForInputOpen(opens)) << "the colouring screen never took input\n" << Log();
   }
 
   void Click(const ButtonDef& d) { ProgramTest::Click(d.x + d.width / 2, d.y + d.height / 2); }
@@ -100,25 +104,6 @@ class LongFillTest : public InputTest {
 
   static size_t Count(const std::string& text, const std::string& what) {
     return e2e::Occurrences(text, what);
-  }
-
-  // Clicks inside the frame's top-left corner and waits for the program's
-  // sign that the fill began (its `n`th fill).
-  void StartLongFill(size_t n = 1) {
-    if (n == 1) {
-      StartColouring();
-      if (HasFatalFailure()) return;
-      ASSERT_TRUE(e2e::WaitUntil(
-          [&] {
-            return e2e::PageMismatches(Grab(kPageLeft, kPageTop, kPageWidth, kPageHeight),
-                                       m_blank) == 0;
-          },
-          Seconds(20)))
-          << "the blank page never showed";
-    }
-    Click(kPageLeft + 1, kPageTop + 1);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return Count(Log(), kFillStart) >= n; }, Seconds(20)))
-        << Log();
   }
 
   bool FillOver(size_t n) { return Count(Log(), kFillDone) >= n; }
@@ -179,57 +164,72 @@ class LongFillTest : public InputTest {
 
 struct Interruption {
   const char* name;
-  bool minimise;    // the window goes away first (as with the Windows key)
-  bool restore;     // and comes back by itself
-  bool startAgain;  // the child starts the program a second time
+  // What the probe does once the fill has disabled the window: the window
+  // minimised and restored (as with the Windows key and back), or the
+  // program started a second time.
+  std::vector<std::string> action;
 };
+void PrintTo(const Interruption& how, std::ostream* out) { *out << how.name; }
 
 class LongFillInterrupted : public LongFillTest,
                             public ::testing::WithParamInterface<Interruption> {};
 
 TEST_P(LongFillInterrupted, NothingActsInsideTheFill) {
   const Interruption how = GetParam();
-  // The interruption takes a process start or two; should the fill be over
-  // before it is, that run proves nothing: clear the page and fill again.
+  // The probe waits inside the Wine session and acts the moment the fill
+  // disables the window. Should the fill still end before the interruption
+  // and the input are in (the probe's own sign, and the program's sign of
+  // the window enabled again, tell), that run proves nothing: clear the
+  // page and fill again.
   size_t fill = 0;
   bool inside = false;
+  StartColouring();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(e2e::WaitUntil(
+      [&] {
+        return e2e::PageMismatches(Grab(kPageLeft, kPageTop, kPageWidth, kPageHeight), m_blank) ==
+               0;
+      },
+      Seconds(20)))
+      << "the blank page never showed";
   for (int attempt = 0; attempt < 3 && !inside; ++attempt) {
     if (attempt > 0) {
-      // The Clear button, clicked: the window may not have the keyboard
-      // back after its restore, a click reaches it all the same.
+      // The Clear button, clicked once the last fill's input is thrown away:
+      // the window may not have the keyboard back after its restore, a click
+      // reaches it all the same.
       const size_t cleared = Count(Log(), "OnClear : clearing done");
-      // "OnClear : clearing" opens both the start and the end line.
-      auto started = [&] {
-        const std::string log = Log();
-        return Count(log, "OnClear : clearing") - Count(log, "OnClear : clearing done") > cleared;
-      };
-      for (int click = 0; click < 3 && !started(); ++click) {
-        Click(*FindCommandButton(ID_CLEAR));
-        e2e::WaitUntil(started, Seconds(10));
-      }
+      const size_t opens = InputOpens();
+      Click(*FindCommandButton(ID_CLEAR));
       ASSERT_TRUE(e2e::WaitUntil([&] { return Count(Log(), "OnClear : clearing done") > cleared; },
                                  Seconds(120)))
           << Log();
+      ASSERT_TRUE(WaitForInputOpen(opens)) << Log();
     }
-    StartLongFill(++fill);
-    if (HasFatalFailure()) return;
-    if (how.minimise) {
-      ASSERT_EQ(Probe({"minimize"}).exit_code, 0);
+    std::vector<std::string> args = {"ondisabled"};
+    args.insert(args.end(), how.action.begin(), how.action.end());
+    e2e::BackgroundProbe probe;
+    ASSERT_TRUE(probe.Start(args, WorkDir(), ProgramEnv()));
+    ASSERT_TRUE(probe.WaitForOutput("watching")) << probe.Output() << probe.Errors();
+    const size_t enables = Count(Log(), kEnabledLine);
+    const size_t opens = InputOpens();
+    Click(kPageLeft + 1, kPageTop + 1);
+    ++fill;
+    const std::optional<int> code = probe.Wait(Seconds(120));
+    ASSERT_TRUE(code.has_value()) << "the probe never acted: " << probe.Output();
+    ASSERT_EQ(*code, 0) << probe.Output() << probe.Errors();
+    if (how.action[0] == "start") {
+      EXPECT_NE(probe.Output().find("exit=0"), std::string::npos) << probe.Output();
     }
-    if (how.restore) {
-      ASSERT_EQ(Probe({"restore"}).exit_code, 0);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return Count(Log(), kFillStart) >= fill; }, Seconds(20)))
+        << Log();
+    if (probe.Output().find("enabled=0") != std::string::npos) {
+      PressAndClick();
+      // All of it is in the X server; the program had not enabled its
+      // window again when it got there, so it reads it while the fill runs
+      // or throws it away with the fill's input.
+      inside = Count(Log(), kEnabledLine) == enables;
     }
-    if (how.startAgain) {
-      e2e::Process& second = StartAnother();
-      const std::optional<int> code = second.Wait(Seconds(60));
-      ASSERT_TRUE(code.has_value()) << "the second start did not end";
-      EXPECT_EQ(*code, 0);
-    }
-    if (FillOver(fill)) continue;
-    PressAndClick();
-    // The X server has the input; the fill had not handed the window back
-    // yet, so the program reads it while the fill runs or in its flush.
-    inside = !FillOver(fill);
+    ASSERT_TRUE(WaitForInputOpen(opens)) << "the fill did not end\n" << Log();
   }
   ASSERT_TRUE(inside) << "the fill never outlasted the interruption: " << Log();
   QuitAfterTheFill(fill);
@@ -240,26 +240,44 @@ TEST_P(LongFillInterrupted, NothingActsInsideTheFill) {
             << " fill(s); ignored inside: " << Count(log, " ignored during an animation") << "\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, LongFillInterrupted,
-                         ::testing::Values(Interruption{"exposed", true, true, false},
-                                           Interruption{"second_start", false, false, true}),
-                         [](const ::testing::TestParamInfo<Interruption>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LongFillInterrupted,
+    ::testing::Values(Interruption{"exposed", {"minimize-restore"}},
+                      Interruption{"second_start", {"start", "tintalo14-test.exe"}}),
+    [](const ::testing::TestParamInfo<Interruption>& info) { return std::string(info.param.name); });
 
 // The end of the program reaching the fill's message pump: the fill stops,
 // and the program ends as from its own message loop, releasing its single-
-// instance mark, so the next start shows the program again.
+// instance mark, so the next start shows the program again. The quit
+// message is posted the moment the fill disables the window; should the
+// fill still have taken its last look at the queue before it came (it ran
+// to its end), that run proves nothing and the program is started again.
 TEST_F(LongFillTest, QuitMessageInsideTheFillEndsTheProgram) {
-  StartLongFill();
-  if (HasFatalFailure()) return;
-  ASSERT_EQ(Probe({"post", "18", "0", "0"}).exit_code, 0);  // WM_QUIT
-  const std::optional<int> code = WaitExit(Seconds(60));
-  ASSERT_TRUE(code.has_value()) << "the program lives on after the quit message";
-  EXPECT_EQ(*code, 0);
-  // It stopped the fill half way: the quit was taken inside it.
+  bool inside = false;
+  for (int attempt = 0; attempt < 3 && !inside; ++attempt) {
+    if (attempt > 0) {
+      // As before the first: a blank first page and a fresh log.
+      for (int n = 0; n < kPageCount; ++n) ASSERT_TRUE(e2e::WriteFile(WorkPath(PageFile(n)), m_before[n]));
+      ASSERT_TRUE(e2e::WriteFile(WorkPath("log.txt"), ""));
+    }
+    StartColouring();
+    if (HasFatalFailure()) return;
+    e2e::BackgroundProbe probe;
+    ASSERT_TRUE(probe.Start({"ondisabled", "post", "18", "0", "0"}, WorkDir(), ProgramEnv()));
+    ASSERT_TRUE(probe.WaitForOutput("watching")) << probe.Output() << probe.Errors();
+    Click(kPageLeft + 1, kPageTop + 1);
+    const std::optional<int> probeCode = probe.Wait(Seconds(120));
+    ASSERT_TRUE(probeCode.has_value()) << "the probe never acted: " << probe.Output();
+    ASSERT_EQ(*probeCode, 0) << probe.Output() << probe.Errors();
+    const std::optional<int> code = WaitExit(Seconds(60));
+    ASSERT_TRUE(code.has_value()) << "the program lives on after the quit message";
+    EXPECT_EQ(*code, 0);
+    ASSERT_GE(Count(Log(), kFillStart), 1u) << Log();
+    // It stopped the fill half way: the quit was taken inside it.
+    inside = LastFillPoints() < kWholeFill;
+  }
+  ASSERT_TRUE(inside) << "the quit message never came inside the fill\n" << Log();
   EXPECT_GT(LastFillPoints(), 0) << Log();
-  EXPECT_LT(LastFillPoints(), kWholeFill) << Log();
   for (int n = 0; n < kPageCount; ++n)
     EXPECT_TRUE(e2e::ReadFile(WorkPath(PageFile(n))) == m_before[n]) << PageFile(n) << " changed";
   ASSERT_TRUE(StartProgram());
@@ -284,6 +302,8 @@ struct FirstKeyCase {
   int pointerX, pointerY;
 };
 
+void PrintTo(const FirstKeyCase& c, std::ostream* out) { *out << c.name; }
+
 class FirstKeyTest : public InputTest, public ::testing::WithParamInterface<FirstKeyCase> {
  protected:
   bool BoxShown(bool ending) { return ending ? EndingShown() : AboutShown(); }
@@ -295,19 +315,17 @@ TEST_P(FirstKeyTest, OnePressEndsTheBox) {
   if (HasFatalFailure()) return;
   // A fill first, as a child would colour before leaving: it hands the
   // focus back to the main window and moves the cursor.
+  const size_t opens = InputOpens();
   Click(kPageLeft + 60, kPageTop + 250);
   ASSERT_TRUE(WaitForLog(kFillDone, Seconds(60))) << Log();
   MoveMouse(c.pointerX, c.pointerY);
-  // The opening key is pressed until the box shows: one that lands in the
-  // instant before the fill's input is flushed is dropped on purpose.
-  bool shown = false;
-  for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
-    if (std::strcmp(c.open, "F4") == 0)
-      Key("F4", {"Alt_L"});
-    else
-      Key(c.open);
-    shown = e2e::WaitUntil([&] { return BoxShown(c.ending); }, Seconds(10));
-  }
+  // The fill's input is thrown away by now: the opening key arrives.
+  ASSERT_TRUE(WaitForInputOpen(opens)) << Log();
+  if (std::strcmp(c.open, "F4") == 0)
+    Key("F4", {"Alt_L"});
+  else
+    Key(c.open);
+  const bool shown = e2e::WaitUntil([&] { return BoxShown(c.ending); }, Seconds(20));
   ASSERT_TRUE(shown) << "the box never showed";
   Key(c.key);
   if (c.ending) {

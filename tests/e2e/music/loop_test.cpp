@@ -1,6 +1,7 @@
 // The music's end-of-song restart on Wine's real multimedia timer, with
 // short tunes put in the play folder in place of the shipped one: every pass
-// reads the file again and runs on a new timer, the passes cost the same,
+// reads the file again and runs on a new timer, no earlier timer is left
+// calling back,
 // a removed file stops the music at the end of its pass, and the program
 // closes the music when it ends. And the music from a folder whose name
 // the ANSI code page cannot spell.
@@ -60,6 +61,24 @@ std::vector<TimerStart> Starts(const std::string& log) {
   return out;
 }
 
+// The test build's count of a timer's callbacks when it was killed, and of
+// the callbacks of timers other than the latest so far.
+struct TimerKill {
+  unsigned timer, callbacks, stale;
+};
+
+std::vector<TimerKill> Kills(const std::string& log) {
+  static const std::regex line(
+      "TestBuild : timer ([0-9]+) killed after ([0-9]+) callbacks, ([0-9]+) stale so far");
+  std::vector<TimerKill> out;
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator();
+       ++it) {
+    out.push_back({unsigned(std::stoul((*it)[1])), unsigned(std::stoul((*it)[2])),
+                   unsigned(std::stoul((*it)[3]))});
+  }
+  return out;
+}
+
 class MusicLoopTest : public e2e::ProgramTest {
  protected:
   // Writes the music file in one step, so a reload on the timer thread
@@ -92,23 +111,24 @@ TEST_F(MusicLoopTest, EveryPassReadsTheFileAgainOnANewTimerAtTheSameCost) {
   const pid_t pid = e2e::ExeProcess(program().pid());
   ASSERT_GT(pid, 0) << "no process of the program's exe";
 
-  // At each restart: the process's CPU time and thread count.
-  std::vector<long long> cpu;
+  // At each restart: the process's thread count.
   std::vector<int> threads;
   auto waitForStarts = [&](size_t n) {
     bool seen = e2e::WaitUntil([&] { return Starts(Log()).size() >= n; }, Seconds(30),
                                std::chrono::milliseconds(5));
-    cpu.push_back(e2e_music::CpuNanoseconds(pid));
     threads.push_back(e2e_music::ThreadCount(pid));
     return seen;
   };
   for (size_t n = 2; n <= kShortPasses + 1; ++n)
     ASSERT_TRUE(waitForStarts(n)) << "the song did not restart\n" << Log();
   // A longer tune in its place: a pass that reads the file must play it.
+  // The passes logged before the rename read the short tune, those logged
+  // after the count that follows it the long one; one in between either.
+  const size_t shortUntil = Starts(Log()).size();
   PutTune(WorkDir(), Tune(kLong));
   if (HasFatalFailure()) return;
-  const size_t swapped = Starts(Log()).size();
-  for (size_t n = swapped + 1; n <= swapped + 3; ++n)
+  const size_t longFrom = Starts(Log()).size();
+  for (size_t n = longFrom + 1; n <= longFrom + 3; ++n)
     ASSERT_TRUE(waitForStarts(n)) << "the song did not restart\n" << Log();
   // No file: the pass that ends next cannot reload, and the music stops.
   std::filesystem::remove(WorkPath(kMusicFile));
@@ -129,11 +149,11 @@ TEST_F(MusicLoopTest, EveryPassReadsTheFileAgainOnANewTimerAtTheSameCost) {
     EXPECT_EQ(starts[i].period, period);
     passes.push_back(starts[i].periods - starts[i - 1].periods);
   }
-  // The short tune until the file changed, then (after the pass that was
-  // under way) the long one: the file is read at every restart.
-  ASSERT_GE(passes.size(), swapped + 2);
+  // The short tune until the file changed, then the long one: the file is
+  // read at every restart. passes[i] is the pass that starts[i] began.
+  ASSERT_GE(passes.size(), longFrom + 2);
   for (size_t i = 0; i < passes.size(); ++i) {
-    const unsigned want = i + 1 < swapped ? shortPass : i + 1 > swapped ? longPass : 0;
+    const unsigned want = i < shortUntil ? shortPass : i >= longFrom ? longPass : 0;
     if (want)
       EXPECT_EQ(passes[i], want) << "pass " << i << "\n" << log;
     else
@@ -149,23 +169,31 @@ TEST_F(MusicLoopTest, EveryPassReadsTheFileAgainOnANewTimerAtTheSameCost) {
       << "the music was not closed with the last pass's periods at the end\n"
       << log;
 
-  // The cost of the short passes after the first does not grow from pass
-  // to pass, so nothing piles up at a restart: a timer left running would
-  // add a pass's cost each time, making the last two passes together cost
-  // three times the first two. Two passes on each side, so that one pass
-  // slowed by a busy machine cannot pass for growth. The thread count does
-  // not grow either.
-  std::vector<double> perPass;
-  for (size_t i = 1; i < kShortPasses; ++i) perPass.push_back(double(cpu[i] - cpu[i - 1]));
-  ASSERT_GE(perPass.size(), 4u);
-  std::string figures;
-  for (double ns : perPass) figures += " " + std::to_string(ns / 1e6) + " ms";
-  const double first = perPass[0] + perPass[1];
-  const double last = perPass[perPass.size() - 2] + perPass.back();
-  EXPECT_GT(*std::min_element(perPass.begin(), perPass.end()), 0.0);
-  EXPECT_LT(last, 2.2 * first) << "CPU per pass:" << figures;
+  // Nothing piles up at a restart: every pass's timer is called back once a
+  // period, and no timer of an earlier pass is called back at all (one left
+  // running would be, every period from then on). The test build counts the
+  // callbacks. The first pass was started from the window thread, whose hold
+  // on the player can make its first tick pass by without a period.
+  const std::vector<TimerKill> kills = Kills(log);
+  for (size_t i = 0; i + 1 < starts.size(); ++i) {
+    const auto kill = std::find_if(kills.begin(), kills.end(),
+                                   [&](const TimerKill& k) { return k.timer == starts[i].timer; });
+    ASSERT_NE(kill, kills.end()) << "timer " << starts[i].timer << " was never killed\n" << log;
+    if (i == 0)
+      EXPECT_GE(kill->callbacks, passes[i]) << "pass 0";
+    else
+      EXPECT_EQ(kill->callbacks, passes[i]) << "pass " << i << ": callbacks of its timer";
+  }
+  ASSERT_FALSE(kills.empty());
+  EXPECT_EQ(kills.back().stale, 0u) << "callbacks of a timer of an earlier pass\n" << log;
+  static const std::regex set("TestBuild : timer [0-9]+ set, ([0-9]+) stale callbacks so far");
+  size_t sets = 0;
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), set); it != std::sregex_iterator();
+       ++it, ++sets)
+    EXPECT_EQ((*it)[1], "0") << "callbacks of a timer of an earlier pass when timer " << sets
+                             << " was set";
+  EXPECT_EQ(sets, starts.size());
   for (int n : threads) EXPECT_EQ(n, threads[0]) << "threads at each restart";
-  std::printf("CPU per pass of %u periods:%s\n", shortPass, figures.c_str());
 }
 
 TEST_F(MusicLoopTest, TheMusicStopsWhenTheProgramEnds) {

@@ -191,8 +191,9 @@ TEST_F(PageEngineTest, LeftoverReadOnlyTempFileBlocksNoSave) {
 
 // Another program (a virus scanner, an indexer) holds the page file open
 // without delete sharing when the page is left: the save waits for it and the
-// colouring is kept. The holder lets go a few hundred milliseconds after the
-// program has logged that it found the file in use.
+// colouring is kept. The holder lets go as soon as the program has logged
+// that it found the file in use: the save must then go through on a later
+// try, whenever that comes.
 TEST_F(PageEngineTest, PageFileHeldByAnotherProgramIsSavedWhenLetGo) {
   LoadPages first, filled;
   LoadExpected(first, filled);
@@ -208,7 +209,7 @@ TEST_F(PageEngineTest, PageFileHeldByAnotherProgramIsSavedWhenLetGo) {
   const std::string holderOut = WorkPath("holder.txt");
   e2e::Process holder;
   ASSERT_TRUE(holder.Start(
-      {"wine", e2e::CrossBinDir() + "/t14probe.exe", "hold", held, "300", "log.txt", inUse},
+      {"wine", e2e::CrossBinDir() + "/t14probe.exe", "hold", held, "0", "log.txt", inUse},
       WorkDir(), e2e::WineEnv(x().name()), holderOut, ""));
   ASSERT_TRUE(e2e::WaitUntil(
       [&] { return e2e::ReadFile(holderOut).find("held") != std::string::npos; }, Seconds(30)))

@@ -27,6 +27,7 @@ using printtest::Shell;
 constexpr char kNoDc[] = "CPrinter::CPrinter: Unable to get a printer DC";
 constexpr char kJobFailed[] = "CPrinter::CPrinter error trying to print";
 constexpr char kGotDc[] = "Pinter: m_printDlg.hDC ";
+constexpr char kFillDone[] = "OnLButtonDown : fill done after";
 // The print image: the page with a 6-pixel frame on every side.
 constexpr int kFrame = 6;
 constexpr int kImageWidth = kPageWidth + 2 * kFrame;
@@ -71,7 +72,9 @@ class PrintJobTest : public e2e::ProgramTest {
   std::string State() { return Probe({"state"}).out; }
   bool Enabled() { return State().find("enabled=1") != std::string::npos; }
 
-  // Starts the test build, leaves the intro and waits for the first page.
+  // Starts the test build, leaves the intro and waits for the first page (and
+  // the window taking input: nothing is started between that and the next
+  // key).
   void StartColouring() {
     StartToColouring();
     if (HasFatalFailure()) return;
@@ -81,7 +84,7 @@ class PrintJobTest : public e2e::ProgramTest {
           e2e::Image page = Grab(kPageLeft, kPageTop, kPageWidth, kPageHeight);
           int empties = 0;
           for (const Rgb8& p : page.pixels) empties += p == empty;
-          return empties * 2 > static_cast<int>(page.pixels.size()) && Enabled();
+          return empties * 2 > static_cast<int>(page.pixels.size());
         },
         Seconds(30)))
         << "no page appeared after the intro\n"
@@ -121,21 +124,17 @@ class PrintJobTest : public e2e::ProgramTest {
     for (int y = kPageTop + 40; y < kPageTop + kPageHeight - 40; y += 10)
       for (int x = kPageLeft + 40; x < kPageLeft + kPageWidth - 40; x += 10) {
         if (!emptyAround(x, y, 12)) continue;
+        const size_t opens = InputOpens();
+        const size_t fills = e2e::Occurrences(Log(), kFillDone);
         Click(x, y);
-        bool filled = e2e::WaitUntil([&] { return Pixel(x, y) == colour; }, Seconds(20));
-        if (!filled) return std::nullopt;
-        // The animation has ended when the window takes input again and the
-        // page stops changing.
-        e2e::Image last = Grab(kPageLeft, kPageTop, kPageWidth, kPageHeight);
-        bool settled = e2e::WaitUntil(
-            [&] {
-              e2e::Image now = Grab(kPageLeft, kPageTop, kPageWidth, kPageHeight);
-              bool same = now.pixels == last.pixels;
-              last = now;
-              return same && Enabled();
-            },
-            Seconds(30));
-        if (!settled) return std::nullopt;
+        // The animation has ended, and its input is thrown away, once the
+        // program says so; then the area shows the colour.
+        if (!e2e::WaitUntil([&] { return e2e::Occurrences(Log(), kFillDone) > fills; },
+                            Seconds(120)) ||
+            !WaitForInputOpen(opens))
+          return std::nullopt;
+        if (!e2e::WaitUntil([&] { return Pixel(x, y) == colour; }, Seconds(20)))
+          return std::nullopt;
         return std::make_pair(x, y);
       }
     return std::nullopt;
@@ -430,11 +429,12 @@ TEST_F(PrintJobTest, PrintWithCupsdStoppedDoesNotCrash) {
   EXPECT_NE(Log().find(kNoDc), std::string::npos) << Log();
   EXPECT_FALSE(FindWindow("Print") && FindWindow("Print")->mapped);
   EXPECT_TRUE(program().Running());
-  EXPECT_TRUE(Enabled()) << State();
-  // And again: nothing was left half done by the first try.
+  // And again: nothing was left half done by the first try. (No job
+  // started, so no input is thrown away: the key is taken after the first.)
   Key("p");
   EXPECT_TRUE(e2e::WaitUntil([&] { return Count(Log(), kJobFailed) == 2; }, Seconds(20))) << Log();
   EXPECT_TRUE(program().Running());
+  EXPECT_TRUE(Enabled()) << State();
   EXPECT_EQ(Log().find(kGotDc), std::string::npos) << Log();
   EXPECT_TRUE(JobCount() == 0);
 }

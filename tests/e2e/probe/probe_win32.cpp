@@ -20,6 +20,12 @@
 //                      given; at most 20 s waiting for that), closes it and prints
 //                      seen=0|1
 //   dpi                the screen's logical pixels per inch: logpixels=N
+//   ondisabled ACTION [ARGS]  prints "watching" once the main window exists, waits
+//                      (at most 120 s) until it is disabled (a fill or a clearing
+//                      runs) and then acts at once: "minimize-restore", "post MSG W
+//                      L", or "start EXE" (starts EXE from the current folder and
+//                      waits for its end, printing exit=N); then prints
+//                      enabled=0|1, the window's state once the action is done
 #include <windows.h>
 
 #include <cstdio>
@@ -107,6 +113,60 @@ int Hold(const char* file, DWORD millis, const char* watch, const char* text) {
   return 0;
 }
 
+// Started before the action that disables the main window, so that the
+// interruption comes inside it however short it is.
+int OnDisabled(int argc, char** argv) {
+  HWND main = nullptr;
+  const DWORD giveUp = GetTickCount() + 120000;
+  auto inTime = [&] { return static_cast<LONG>(GetTickCount() - giveUp) < 0; };
+  while (!(main = MainWindow()) && inTime()) Sleep(1);
+  if (!main) {
+    std::printf("found=0\n");
+    return 1;
+  }
+  std::printf("watching\n");
+  std::fflush(stdout);
+  while (IsWindowEnabled(main) && inTime()) Sleep(1);
+  if (IsWindowEnabled(main)) {
+    std::printf("never disabled\n");
+    return 1;
+  }
+  const char* action = argv[2];
+  if (std::strcmp(action, "minimize-restore") == 0) {
+    ShowWindow(main, SW_MINIMIZE);
+    ShowWindow(main, SW_RESTORE);
+  } else if (std::strcmp(action, "post") == 0 && argc >= 6) {
+    PostMessageA(main, static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)),
+                 static_cast<WPARAM>(std::strtoul(argv[4], nullptr, 0)),
+                 static_cast<LPARAM>(std::strtol(argv[5], nullptr, 0)));
+  } else if (std::strcmp(action, "start") == 0 && argc >= 4) {
+    // The working folder's copy, not one beside the probe.
+    char folder[MAX_PATH] = {};
+    GetCurrentDirectoryA(sizeof folder, folder);
+    char commandLine[2 * MAX_PATH + 4];
+    std::snprintf(commandLine, sizeof commandLine, "\"%s\\%s\"", folder, argv[3]);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started = {};
+    if (!CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &started)) {
+      std::printf("cannot start %s: %lu\n", argv[3], static_cast<unsigned long>(GetLastError()));
+      return 1;
+    }
+    CloseHandle(started.hThread);
+    DWORD code = STILL_ACTIVE;
+    if (WaitForSingleObject(started.hProcess, 60000) == WAIT_OBJECT_0)
+      GetExitCodeProcess(started.hProcess, &code);
+    CloseHandle(started.hProcess);
+    std::printf("exit=%lu\n", static_cast<unsigned long>(code));
+  } else {
+    return 2;
+  }
+  std::printf("enabled=%d\n", IsWindowEnabled(main) ? 1 : 0);
+  std::fflush(stdout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,6 +176,10 @@ int main(int argc, char** argv) {
     if (argc != 4 && argc != 6) return 2;
     return Hold(argv[2], std::strtoul(argv[3], nullptr, 0), argc == 6 ? argv[4] : nullptr,
                 argc == 6 ? argv[5] : nullptr);
+  }
+  if (std::strcmp(cmd, "ondisabled") == 0) {
+    if (argc < 3) return 2;
+    return OnDisabled(argc, argv);
   }
   if (std::strcmp(cmd, "msgbox") == 0) {
     if (argc < 3) return 2;

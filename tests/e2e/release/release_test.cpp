@@ -61,18 +61,29 @@ class ReleaseTest : public e2e::ProgramTest {
   void ExpectFirstPageOneToOne(bool testBuild = true) {
     LoadPages expected;
     ASSERT_EQ(expected.LoadCOL(WorkPath(kFirstPage).c_str()), 1);
-    Key("Return");
-    if (testBuild) {
-      ASSERT_TRUE(WaitForLog(kColouringLine)) << Log();
-    }
     int wrong = -1;
-    EXPECT_TRUE(e2e::WaitUntil(
-        [&] {
-          wrong = e2e::PageMismatches(Grab(kPageLeft, kPageTop, kPageWidth, kPageHeight), expected);
-          return wrong == 0;
-        },
-        Seconds(20)))
-        << wrong << " pixels of the page area differ from " << kFirstPage;
+    auto pageShown = [&] {
+      wrong = e2e::PageMismatches(Grab(kPageLeft, kPageTop, kPageWidth, kPageHeight), expected);
+      return wrong == 0;
+    };
+    if (testBuild) {
+      // Enter once the intro says it takes it.
+      ASSERT_TRUE(WaitForIntroInput()) << "the intro never took input\n" << Log();
+      Key("Return");
+      ASSERT_TRUE(WaitForLog(kColouringLine)) << Log();
+      EXPECT_TRUE(e2e::WaitUntil(pageShown, Seconds(20)))
+          << wrong << " pixels of the page area differ from " << kFirstPage;
+    } else {
+      // The shipped program gives no sign of when the intro has the keyboard:
+      // Enter again until the page shows (the colouring screen ignores it).
+      EXPECT_TRUE(e2e::WaitUntil(
+          [&] {
+            Key("Return");
+            return e2e::WaitUntil(pageShown, Seconds(2));
+          },
+          Seconds(60), std::chrono::milliseconds(0)))
+          << wrong << " pixels of the page area differ from " << kFirstPage;
+    }
   }
 
   // "CMidiPlayer::StopTimer : timer T stopped after N periods": the largest N.

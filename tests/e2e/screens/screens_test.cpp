@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -243,28 +244,19 @@ class ScreensTest : public e2e::ProgramTest {
     return result;
   }
 
-  // The program's live GDI objects; `detail` gets the count per type.
+  // The program's live GDI objects, counted by the test build on its own
+  // main thread between two messages, so never in the middle of a paint;
+  // `detail` gets its line with the count per type.
   int GdiObjects(std::string* detail = nullptr) {
-    e2e::ProbeResult r = Helper({"gdi", kTestExe});
-    if (detail) *detail = r.out;
-    return r.exit_code == 0 ? std::atoi(r.out.c_str()) : -1;
-  }
-
-  // The count once it holds still: Wine keeps a region of its own while a
-  // paint is under way, which a reading can catch under load. A leaked
-  // object stays, so a reading is taken again, with the program idle in
-  // between, until two in a row agree.
-  int SettledGdiObjects(std::string* detail) {
-    int last = GdiObjects(detail);
-    for (int i = 0; i < 10 && last >= 0; ++i) {
-      if (Helper({"sync"}).exit_code != 0) return -1;
-      std::string now;
-      const int count = GdiObjects(&now);
-      if (count == last) return count;
-      last = count;
-      *detail += "    then " + now;
-    }
-    return -1;
+    constexpr char kLine[] = "TestBuild : GDI objects ";
+    const size_t before = Count(Log(), kLine);
+    if (Probe({"message", "32782", "0", "0"}).exit_code != 0) return -1;  // WM_APP + 14
+    if (!WaitUntil([&] { return Count(Log(), kLine) > before; }, Seconds(20))) return -1;
+    const std::string log = Log();
+    const size_t at = log.rfind(kLine);
+    const std::string line = log.substr(at, log.find('\n', at) - at + 1);
+    if (detail) *detail = line;
+    return std::atoi(line.c_str() + std::strlen(kLine));
   }
 
   bool MainWindowEnabled() { return Probe({"state"}).out.find("enabled=1") != std::string::npos; }
@@ -331,6 +323,7 @@ TEST_F(ScreensTest, IntroShowsPatternPictureAndOkButton) {
   Key("i");
   Key("Return");
   ASSERT_TRUE(WaitColouring(m_first, 1, 0, 0));
+  ASSERT_TRUE(SyncWithProgram()) << Log();
   EXPECT_FALSE(MappedWindowAt(kAboutRect).has_value());
 }
 
@@ -417,6 +410,7 @@ TEST_F(ScreensTest, ACommandButtonShowsItsPressedPictureWhileHeld) {
   EXPECT_TRUE(
       WaitUntil([&] { return Mismatches(Grab(), pressed, 0, 0, RectOf(down)) == 0; }, Seconds(10)));
   // Still down, still the first page: the command waits for the release.
+  ASSERT_TRUE(SyncWithProgram()) << Log();
   EXPECT_TRUE(TitleShown(Grab(), PageTitleRows[0]));
   screens::MouseButton(x().display(), false);
   PageMap second;
@@ -585,6 +579,8 @@ TEST_F(ScreensTest, PageTurnsSaveTheColouringAndQuitKeepsIt) {
   // No helper process between the screen and the keys: one would move the
   // focus and could hide a lost key.
   Key("Escape");
+  // The program has had the key.
+  ASSERT_TRUE(SyncWithProgram()) << Log();
   EXPECT_TRUE(EndingShown());
   Key("Return");
   std::optional<int> code = WaitExit();
@@ -634,6 +630,7 @@ TEST_F(ScreensTest, AltF4ShowsTheEndingAndSavesNothing) {
   EXPECT_TRUE(MappedWindowAt({0, 0, kScreenWidth, kScreenHeight}).has_value());
   Key("Escape");
   Key("F4", {"Alt_L"});
+  ASSERT_TRUE(SyncWithProgram()) << Log();
   EXPECT_TRUE(EndingShown());
   // Held down, the Quit button shows its pressed picture; released over
   // it, the program ends.
@@ -811,8 +808,8 @@ TEST_F(ScreensTest, GdiObjectCountStaysFlat) {
   ASSERT_EQ(Helper({"command", std::to_string(ID_PAGE_DOWN), "12"}).exit_code, 0);
   ASSERT_EQ(Helper({"repaint", "5"}).exit_code, 0);
   std::vector<std::string> details(1);
-  std::vector<int> counts = {SettledGdiObjects(&details[0])};
-  ASSERT_GT(counts[0], 0) << "the GDI count did not hold still:\n" << details[0];
+  std::vector<int> counts = {GdiObjects(&details[0])};
+  ASSERT_GT(counts[0], 0) << "cannot read the program's GDI objects\n" << Log();
   const size_t loadsBefore = Count(Log(), "LoadPages::LoadCOL : LoadCOL");
   for (int r = 0; r < rounds; ++r) {
     ASSERT_EQ(
@@ -820,8 +817,8 @@ TEST_F(ScreensTest, GdiObjectCountStaysFlat) {
         0);
     ASSERT_EQ(Helper({"repaint", std::to_string(kRepaintsPerRound)}).exit_code, 0);
     details.emplace_back();
-    counts.push_back(SettledGdiObjects(&details.back()));
-    ASSERT_GT(counts.back(), 0) << "the GDI count did not hold still:\n" << details.back();
+    counts.push_back(GdiObjects(&details.back()));
+    ASSERT_GT(counts.back(), 0) << "cannot read the program's GDI objects\n" << Log();
   }
   std::cout << "GDI objects after the warm-up and after each round of " << kTurnsPerRound
             << " page turns and " << kRepaintsPerRound << " repaints:\n";

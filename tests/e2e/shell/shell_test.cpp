@@ -132,6 +132,8 @@ TEST_P(IntroKeyTest, LeavesTheIntroForColouring) {
       Seconds(20)))
       << "neither the first page nor the missing-pages message appeared";
   ASSERT_FALSE(noPage) << "no page loads, so the colouring screen cannot show\n" << Log();
+  // Whatever the key was to start has been done.
+  ASSERT_TRUE(SyncWithProgram()) << Log();
   EXPECT_FALSE(MessageBoxShown());
   EXPECT_TRUE(program().Running());
   e2e::Image now = Grab();
@@ -297,9 +299,16 @@ TEST_F(ShellTest, QuitCommandSavesThePageBeforeTheEndingScreen) {
 TEST_F(ShellTest, ShippedProgramWritesNoLog) {
   ASSERT_TRUE(StartProgram("tintalo14.exe"));
   ASSERT_TRUE(WaitForMainWindow());
-  Key("Return");
-  ASSERT_TRUE(
-      e2e::WaitUntil([&] { return e2e::FileExists(WorkPath("printer.dta")); }, Seconds(20)));
+  // No log, so no sign of when the intro has the keyboard: Enter again until
+  // the intro is left (the colouring screen ignores it).
+  ASSERT_TRUE(e2e::WaitUntil(
+      [&] {
+        Key("Return");
+        return e2e::WaitUntil([&] { return e2e::FileExists(WorkPath("printer.dta")); },
+                              Seconds(2));
+      },
+      Seconds(60), std::chrono::milliseconds(0)))
+      << "Enter never left the intro";
   // Without the test build's log there is no sign of when the colouring
   // screen takes keys, so it is closed the way the system closes it.
   ASSERT_EQ(Probe({"post", "16", "0", "0"}).exit_code, 0);  // WM_CLOSE
