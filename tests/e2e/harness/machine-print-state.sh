@@ -16,6 +16,9 @@ state() {
   local pid cmd found=0
   for pid in $(pgrep -x cupsd | sort -n); do
     cmd=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null) || continue
+    # An ended server not yet reaped (a test run's, beside this one) has no
+    # command line; the machine's own always has one.
+    [ -n "$cmd" ] || continue
     case "$cmd" in *tintalo-cups-*) continue ;; esac
     found=1
     echo "$pid $(ps -o lstart= -p "$pid") $cmd"
