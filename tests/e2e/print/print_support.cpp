@@ -338,4 +338,16 @@ Box InkBox(const Sheet& sheet) {
   return box;
 }
 
+void PrintingTest::SetUp() {
+  const std::string why = m_cups.Start(TINTALO_CUPS_ROOT);
+  ASSERT_EQ(why, "") << why;
+  e2e::ProgramTest::SetUp();
+}
+
+void PrintingTest::TearDown() {
+  if (HasFailure() && !WorkDir().empty()) m_cups.Remove(WorkDir());
+  e2e::ProgramTest::TearDown();
+  m_cups.Remove();
+}
+
 }  // namespace printtest

@@ -65,6 +65,16 @@ class PrivateCups {
   bool m_paused = false;
 };
 
+// A program test with a print server of its own, started before the program,
+// so that nothing of the machine's printing is used or changed. A failed test
+// keeps what it printed and the server's logs with its files.
+class PrintingTest : public e2e::ProgramTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  PrivateCups m_cups;
+};
+
 // The first page of a PDF rendered at `dpi` (pdftoppm), 8 bits per channel.
 struct Sheet {
   int width = 0, height = 0;

@@ -47,24 +47,8 @@ bool Near(Rgb8 a, Rgb8 b, int tolerance) {
          std::abs(a.b - b.b) <= tolerance;
 }
 
-class PrintJobTest : public e2e::ProgramTest {
+class PrintJobTest : public printtest::PrintingTest {
  protected:
-  void SetUp() override {
-    // A print server of the test's own, so that nothing of the machine's
-    // printing is used or changed.
-    const std::string why = m_cups.Start(TINTALO_CUPS_ROOT);
-    ASSERT_EQ(why, "") << why;
-    e2e::ProgramTest::SetUp();
-  }
-
-  void TearDown() override {
-    // What this test printed, and the server's logs, go with the failure's
-    // files.
-    if (HasFailure() && !WorkDir().empty()) m_cups.Remove(WorkDir());
-    e2e::ProgramTest::TearDown();
-    m_cups.Remove();
-  }
-
   size_t JobCount() const { return m_cups.Jobs().size(); }
 
   void StopCups() { ASSERT_TRUE(m_cups.Stop()) << "the private cupsd did not end"; }
@@ -188,7 +172,6 @@ class PrintJobTest : public e2e::ProgramTest {
     return path;
   }
 
-  printtest::PrivateCups m_cups;
 };
 
 // Wherever the build tree lies, the private server's filters reach the job:

@@ -126,19 +126,8 @@ const Stroke kStrokes[] = {
     {1000, 960, {160, 220, 200}},  // the snail's body
 };
 
-class ReadmeShots : public e2e::ProgramTest {
+class ReadmeShots : public printtest::PrintingTest {
  protected:
-  void SetUp() override {
-    const std::string why = m_cups.Start(TINTALO_CUPS_ROOT);
-    ASSERT_EQ(why, "") << why;
-    e2e::ProgramTest::SetUp();
-  }
-  void TearDown() override {
-    if (HasFailure() && !WorkDir().empty()) m_cups.Remove(WorkDir());
-    e2e::ProgramTest::TearDown();
-    m_cups.Remove();
-  }
-
   // The palette colour nearest to `target`, chosen through its tab and
   // swatch as a child would; answers its colour number.
   int Choose(Rgb8 target) {
@@ -165,7 +154,6 @@ class ReadmeShots : public e2e::ProgramTest {
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   }
 
-  printtest::PrivateCups m_cups;
 };
 
 TEST_F(ReadmeShots, OwnPageColouredAndPrinted) {
