@@ -25,5 +25,7 @@ if ! cmp -s "$here/coverage-ignore.txt" "$out/coverage-ignore.seen"; then
   cmake --build "$out" --target clean >/dev/null
   cp "$here/coverage-ignore.txt" "$out/coverage-ignore.seen"
 fi
-# At low priority, for the same reason as the fuzzers (run_fuzzer.sh).
-nice -n 15 cmake --build "$out" -j "$jobs"
+# At the run's own priority: at a low one, any other load on the machine
+# starves it (two busy loops on two cores left it a twentieth of its time),
+# and the tests beside it wait on the program's signs, not on the clock.
+cmake --build "$out" -j "$jobs"
