@@ -18,8 +18,8 @@ namespace {
 void MakeEmptyPage(LoadPages& page) {
   PageInfoHeader& h = page.m_bmp.bmiHeader;
   h.biSize = 40;
-  h.biWidth = kPageW;
-  h.biHeight = kPageH;
+  h.biWidth = kPageWidth;
+  h.biHeight = kPageHeight;
   h.biPlanes = 1;
   h.biBitCount = 8;
   h.biSizeImage = kPagePixels;
@@ -37,7 +37,7 @@ void FillEngine(benchmark::State& state) {
   HeadlessAnimationHost host;
   int colour = 5;
   for (auto _ : state) {
-    page.FillAt(host, kPageW / 2, kPageH / 2, colour);
+    page.FillAt(host, kPageWidth / 2, kPageHeight / 2, colour);
     colour = colour == 5 ? 6 : 5;
     benchmark::DoNotOptimize(page.m_lpDib);
     benchmark::ClobberMemory();
@@ -50,7 +50,7 @@ void FillReference(benchmark::State& state) {
   std::vector<Point> queue;
   uint8_t colour = 5;
   for (auto _ : state) {
-    ReferenceFill(dib.data(), kPageW, kPageH, kPageW / 2, kPageH / 2, colour, queue);
+    ReferenceFill(dib.data(), kPageWidth, kPageHeight, kPageWidth / 2, kPageHeight / 2, colour, queue);
     colour = colour == 5 ? 6 : 5;
     benchmark::DoNotOptimize(dib.data());
     benchmark::ClobberMemory();
@@ -75,7 +75,7 @@ void ClearReference(benchmark::State& state) {
   std::vector<uint8_t> mask(kPagePixels);
   std::vector<Point> queue;
   for (auto _ : state) {
-    ReferenceClear(dib.data(), mask.data(), kPageW, kPageH, queue);
+    ReferenceClear(dib.data(), mask.data(), kPageWidth, kPageHeight, queue);
     benchmark::DoNotOptimize(dib.data());
     benchmark::ClobberMemory();
   }

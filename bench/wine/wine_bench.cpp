@@ -33,7 +33,8 @@
 #include "page/page_colors.h"
 #include "page_screen.h"
 #include "ratio_report.h"
-#include "shell/app_ids.h"
+#include "base/app_ids.h"
+#include "base/layout.h"
 #include "ui/controls.h"
 
 namespace {

@@ -60,9 +60,9 @@ bool GeometryFits(const PageInfoHeader& h) {
     LogMessage("LoadPages::LoadCOL : refused, biHeight %i is not positive", h.biHeight);
     return false;
   }
-  if (h.biWidth != kPageW || h.biHeight != kPageH) {
+  if (h.biWidth != kPageWidth || h.biHeight != kPageHeight) {
     LogMessage("LoadPages::LoadCOL : refused, biWidth %i biHeight %i is not %i by %i", h.biWidth,
-               h.biHeight, kPageW, kPageH);
+               h.biHeight, kPageWidth, kPageHeight);
     return false;
   }
   if (h.biBitCount != 1 && h.biBitCount != 8) {
@@ -203,7 +203,7 @@ int LoadPages::LoadCOL(const char* path) {
   }
   bool readOk = std::fseek(file, static_cast<long>(head.bfOffBits), SEEK_SET) == 0;
   if (readOk && h.biBitCount == 1) {
-    uint8_t row[OneBitBytesPerLine(kPageW)];
+    uint8_t row[OneBitBytesPerLine(kPageWidth)];
     for (int r = 0; r < H && readOk; ++r) {
       size_t cnt = std::fread(row, 1, bytesperline, file);
       if (cnt != static_cast<size_t>(bytesperline)) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "page/animation.h"
-#include "page/page_format.h"
+#include "base/page_format.h"
 
 struct HDC__;
 struct HWND__;

@@ -5,7 +5,8 @@
 #include "diag/log.h"
 #include "page/load_pages.h"
 #include "print/printer_stretch_win32.h"
-#include "shell/app_ids.h"
+#include "base/app_ids.h"
+#include "base/layout.h"
 #include "sound/wave_win32.h"
 
 static_assert(sizeof(MYBITMAPINFO) == sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD),

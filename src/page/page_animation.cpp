@@ -1,6 +1,7 @@
 // The animated flood fill and the animated clearing of the page.
 #include <cstring>
 
+#include "base/waves.h"
 #include "diag/log.h"
 #include "page/load_pages.h"
 #include "page/page_colors.h"
@@ -149,7 +150,7 @@ void LoadPages::FillAt(AnimationHost& host, int x, int y, int colour) {
 }
 
 int LoadPages::ClearPage(AnimationHost& host) {
-  const int cx = kPageW / 2, cy = kPageH / 2;  // (422, 294)
+  const int cx = kPageWidth / 2, cy = kPageHeight / 2;  // (422, 294)
   if (!m_lpDib || cx >= Width() || cy >= Height()) {
     LogMessage("LoadPages::ClearPage : no page to clear");
     return 0;

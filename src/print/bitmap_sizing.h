@@ -3,6 +3,7 @@
 // arithmetic and its log lines can be checked without a printer.
 #include <cstdint>
 
+#include "base/layout.h"
 #include "page/load_pages.h"
 
 // The printable area of a printer context in device pixels (GetDeviceCaps
@@ -14,9 +15,8 @@ class PrintableArea {
   virtual int32_t VertRes() const = 0;
 };
 
-// The picture the job prints: the page image, 844 by 588 (left, top, width,
-// height).
-constexpr PlaceRect kPrintBitmapRect = {0, 0, 844, 588};
+// The picture the job prints: the whole page image.
+constexpr PlaceRect kPrintBitmapRect = {0, 0, kPageWidth, kPageHeight};
 
 // Turns a picture size (rc.width by rc.height) into its place on the sheet:
 // three quarters of the printable width, the height in the picture's

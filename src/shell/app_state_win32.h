@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "shell/app_ids.h"
+#include "base/app_ids.h"
 
 extern int32_t screenState;
 extern int32_t inputLock;

@@ -2,7 +2,7 @@
 // shared data section hands the first instance's window to later starts.
 #include <cstring>
 
-#include "shell/app_ids.h"
+#include "base/app_ids.h"
 #include "shell/shell_win32.h"
 
 namespace {

@@ -1,4 +1,5 @@
 // The main window procedure: screen states, painting, commands and closing.
+#include "base/waves.h"
 #include "diag/log.h"
 #include "music/music_win32.h"
 #include "page/load_pages.h"
@@ -14,9 +15,6 @@ int32_t printerDtaValue = 0;
 
 namespace {
 
-constexpr int kClickWave = 38;
-constexpr int kTitleLeft = 414;
-constexpr int kTitleTop = 705;
 constexpr char kPrinterDtaFile[] = "printer.dta";
 constexpr char kPrintJobTitle[] = "Tintalo: Printing";
 

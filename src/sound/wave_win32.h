@@ -2,7 +2,8 @@
 // The WAVE effects, played from memory, asynchronously, one at a time.
 #include <windows.h>
 
-constexpr int kWaveCount = 38;
+#include "base/waves.h"
+
 
 void LoadWaveResources(HINSTANCE instance);
 void PlayWave(int id);

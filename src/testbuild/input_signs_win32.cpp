@@ -29,7 +29,7 @@
 #include <cstring>
 
 #include "diag/log.h"
-#include "shell/app_ids.h"
+#include "base/app_ids.h"
 
 namespace {
 

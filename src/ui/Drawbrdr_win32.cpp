@@ -7,7 +7,7 @@
 #include "page/load_pages.h"
 #include "shell/app_state_win32.h"
 #include "ui/gdi_win32.h"
-#include "ui/screen_geometry.h"
+#include "base/layout.h"
 #include "ui/ui_win32.h"
 
 // The surface gets the screen's own colour format so the final copy needs no

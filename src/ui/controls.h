@@ -4,7 +4,7 @@
 // the end-to-end driver can use the same geometry as the program.
 #include <cstdint>
 
-#include "shell/app_ids.h"
+#include "base/app_ids.h"
 
 struct HWND__;
 

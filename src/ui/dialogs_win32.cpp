@@ -1,5 +1,6 @@
 // The about box and the ending screen: modal dialogs built at run time from
 // the tables of ui/dialog_template.h, painted from bitmap resources.
+#include "base/layout.h"
 #include "diag/log.h"
 #include "resource_ids.h"
 #include "shell/app_state_win32.h"

@@ -5,7 +5,7 @@
 
 #include "shell/app_state_win32.h"
 #include "ui/gdi_win32.h"
-#include "ui/screen_geometry.h"
+#include "base/layout.h"
 #include "ui/ui_win32.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/waves.h"
 #include "page/page_titles.h"
 #include "ui/controls.h"
 
@@ -18,7 +19,6 @@ struct PictureInfo {
 
 // Tab and swatch ids and their counts come from the program's own tables
 // (ui/controls.h), so the pictures always match what it loads.
-constexpr int kWaveCount = 38;
 constexpr int kTitleRows = kTitleRowCount;
 constexpr int kPageCount = 6;
 constexpr int kSampleRate = 22050;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/layout.h"
+
 namespace assetgen {
 
 using Bytes = std::vector<uint8_t>;
@@ -31,9 +33,7 @@ struct RgbImage {
 };
 bool DecodeBmp24(const Bytes& file, RgbImage* out);
 
-constexpr int kPageW = 844;
-constexpr int kPageH = 588;
-// A one-bit page file with the type mark "CE": ink holds kPageW*kPageH bytes,
+// A one-bit page file with the type mark "CE": ink holds kPageWidth*kPageHeight bytes,
 // top row first, nonzero for outline.
 Bytes EncodePage(const std::vector<uint8_t>& ink);
 // Back to ink bytes; false when the file is not a one-bit 844x588 page.

@@ -8,7 +8,8 @@
 #include "makers.h"
 #include "page/page_colors.h"
 #include "pictures.h"
-#include "ui/screen_geometry.h"
+#include "base/app_ids.h"
+#include "base/layout.h"
 
 namespace assetgen {
 

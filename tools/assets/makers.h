@@ -20,7 +20,7 @@ void MakeScreens(PictureSet* out);    // intro, about, ending, dot pattern
 Bytes MakeCursor();
 Bytes MakeIcon();
 
-// Outline mask of page i (page order), kPageW*kPageH bytes, top row first.
+// Outline mask of page i (page order), kPageWidth*kPageHeight bytes, top row first.
 std::vector<uint8_t> MakePage(int index);
 
 // Samples in -1..1 of WAVE resource id, at the length of its WaveFormat.

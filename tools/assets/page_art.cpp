@@ -6,7 +6,7 @@
 
 namespace assetgen {
 
-PageArt::PageArt() : canvas_(kPageW, kPageH) {
+PageArt::PageArt() : canvas_(kPageWidth, kPageHeight) {
   cairo_t* c = cr();
   cairo_set_line_join(c, CAIRO_LINE_JOIN_ROUND);
   cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
@@ -90,21 +90,21 @@ void PageArt::ClipEnd() { cairo_restore(cr()); }
 
 std::vector<uint8_t> PageArt::Finish(int minArea) {
   // The page's own edge is a border line too.
-  cairo_rectangle(cr(), 0, 0, kPageW, kPageH);
+  cairo_rectangle(cr(), 0, 0, kPageWidth, kPageHeight);
   cairo_set_source_rgb(cr(), 0, 0, 0);
   cairo_set_line_width(cr(), 10);
   cairo_stroke(cr());
   cairo_surface_flush(canvas_.surface());
   const uint8_t* d = cairo_image_surface_get_data(canvas_.surface());
   const int stride = cairo_image_surface_get_stride(canvas_.surface());
-  std::vector<uint8_t> ink(static_cast<size_t>(kPageW) * kPageH);
-  for (int y = 0; y < kPageH; ++y)
-    for (int x = 0; x < kPageW; ++x) {
+  std::vector<uint8_t> ink(static_cast<size_t>(kPageWidth) * kPageHeight);
+  for (int y = 0; y < kPageHeight; ++y)
+    for (int x = 0; x < kPageWidth; ++x) {
       uint32_t p = reinterpret_cast<const uint32_t*>(d + y * stride)[x];
       int grey = (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3;
-      ink[y * kPageW + x] = grey < 128;
+      ink[y * kPageWidth + x] = grey < 128;
     }
-  InkCrumbs(ink, kPageW, kPageH, minArea);
+  InkCrumbs(ink, kPageWidth, kPageHeight, minArea);
   return ink;
 }
 

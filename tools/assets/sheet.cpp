@@ -24,12 +24,12 @@ cairo_surface_t* ToSurface(const RgbImage& img) {
 }
 
 cairo_surface_t* PageSurface(const std::vector<uint8_t>& ink) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPageW, kPageH);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPageWidth, kPageHeight);
   uint8_t* d = cairo_image_surface_get_data(s);
   const int stride = cairo_image_surface_get_stride(s);
-  for (int y = 0; y < kPageH; ++y)
-    for (int x = 0; x < kPageW; ++x)
-      reinterpret_cast<uint32_t*>(d + y * stride)[x] = ink[y * kPageW + x] ? 0 : 0xEFEFEF;
+  for (int y = 0; y < kPageHeight; ++y)
+    for (int x = 0; x < kPageWidth; ++x)
+      reinterpret_cast<uint32_t*>(d + y * stride)[x] = ink[y * kPageWidth + x] ? 0 : 0xEFEFEF;
   cairo_surface_mark_dirty(s);
   return s;
 }
@@ -68,7 +68,7 @@ class Sheet {
     if (!ReadFile(dist_ + "/SaveTintalo14/" + kPageFiles[i], &b) || !DecodePage(b, &ink)) {
       std::fprintf(stderr, "sheet: cannot read page %s\n", kPageFiles[i]);
       ok_ = false;
-      ink.assign(static_cast<size_t>(kPageW) * kPageH, 0);
+      ink.assign(static_cast<size_t>(kPageWidth) * kPageHeight, 0);
     }
     return cache_[key] = PageSurface(ink);
   }

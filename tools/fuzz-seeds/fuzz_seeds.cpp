@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "page/page_colors.h"
-#include "page/page_format.h"
+#include "base/page_format.h"
 #include "picture_seeds.h"
 
 namespace {
@@ -51,7 +51,7 @@ Bytes operator+(Bytes a, const Bytes& b) {
 // several sizes, one of them open, and a diagonal, so fills of every size
 // and a leak through a gap are all reachable.
 bool Ink(int x, int y) {
-  if (x < 2 || y < 2 || x >= kPageW - 2 || y >= kPageH - 2) return true;
+  if (x < 2 || y < 2 || x >= kPageWidth - 2 || y >= kPageHeight - 2) return true;
   auto box = [&](int x0, int y0, int x1, int y1) {
     return ((x == x0 || x == x1) && y >= y0 && y <= y1) ||
            ((y == y0 || y == y1) && x >= x0 && x <= x1);
@@ -70,25 +70,25 @@ struct PageParts {
 
 PageParts OneBitParts() {
   PageParts p = {};
-  const int stride = OneBitBytesPerLine(kPageW);
+  const int stride = OneBitBytesPerLine(kPageWidth);
   p.infoBytes = kInfoHeaderSize + 8;  // two colour entries
   p.head.bfType = BFTYPE;
   p.head.bfOffBits = static_cast<uint32_t>(kFileHeaderSize + p.infoBytes);
-  p.head.bfSize = p.head.bfOffBits + static_cast<uint32_t>(stride * kPageH);
+  p.head.bfSize = p.head.bfOffBits + static_cast<uint32_t>(stride * kPageHeight);
   PageInfoHeader& h = p.info.bmiHeader;
   h.biSize = kInfoHeaderSize;
-  h.biWidth = kPageW;
-  h.biHeight = kPageH;
+  h.biWidth = kPageWidth;
+  h.biHeight = kPageHeight;
   h.biPlanes = 1;
   h.biBitCount = 1;
-  h.biSizeImage = static_cast<uint32_t>(stride * kPageH);
+  h.biSizeImage = static_cast<uint32_t>(stride * kPageHeight);
   h.biXPelsPerMeter = h.biYPelsPerMeter = 3780;
   p.info.bmiColors[1] = {255, 255, 255, 0};
-  p.pixels.assign(static_cast<size_t>(stride) * kPageH, 0);
-  for (int y = 0; y < kPageH; ++y) {
-    for (int x = 0; x < kPageW; ++x) {
+  p.pixels.assign(static_cast<size_t>(stride) * kPageHeight, 0);
+  for (int y = 0; y < kPageHeight; ++y) {
+    for (int x = 0; x < kPageWidth; ++x) {
       if (Ink(x, y)) continue;
-      p.pixels[static_cast<size_t>(kPageH - 1 - y) * stride + x / 8] |=
+      p.pixels[static_cast<size_t>(kPageHeight - 1 - y) * stride + x / 8] |=
           static_cast<uint8_t>(0x80 >> (x % 8));
     }
   }
@@ -106,8 +106,8 @@ PageParts EightBitParts() {
   p.head.bfSize = kSavedPageSize;
   PageInfoHeader& h = p.info.bmiHeader;
   h.biSize = kInfoHeaderSize;
-  h.biWidth = kPageW;
-  h.biHeight = kPageH;
+  h.biWidth = kPageWidth;
+  h.biHeight = kPageHeight;
   h.biPlanes = 1;
   h.biBitCount = 8;
   h.biSizeImage = kPagePixels;
@@ -116,8 +116,8 @@ PageParts EightBitParts() {
                            static_cast<uint8_t>(i / 2), static_cast<uint8_t>(i & 1)};
   }
   p.pixels.assign(kPagePixels, kEmptyValue);
-  for (int y = 0; y < kPageH; ++y) {
-    for (int x = 0; x < kPageW; ++x) {
+  for (int y = 0; y < kPageHeight; ++y) {
+    for (int x = 0; x < kPageWidth; ++x) {
       uint8_t v = kEmptyValue;
       if (Ink(x, y)) {
         v = kOutlineValue;
@@ -128,7 +128,7 @@ PageParts EightBitParts() {
       } else if (x < 40 && y < 40) {
         v = static_cast<uint8_t>(226 + (x + y) % 30);
       }
-      p.pixels[static_cast<size_t>(kPageH - 1 - y) * kPageW + x] = v;
+      p.pixels[static_cast<size_t>(kPageHeight - 1 - y) * kPageWidth + x] = v;
     }
   }
   return p;
@@ -165,13 +165,13 @@ void WritePageSeeds(const std::string& dir) {
       {"bisize-108", [](PageParts& p) { p.info.bmiHeader.biSize = 108; }},
       {"bisize-0", [](PageParts& p) { p.info.bmiHeader.biSize = 0; }},
       {"width-0", [](PageParts& p) { p.info.bmiHeader.biWidth = 0; }},
-      {"width-negative", [](PageParts& p) { p.info.bmiHeader.biWidth = -kPageW; }},
+      {"width-negative", [](PageParts& p) { p.info.bmiHeader.biWidth = -kPageWidth; }},
       {"width-huge", [](PageParts& p) { p.info.bmiHeader.biWidth = INT_MAX; }},
-      {"width-843", [](PageParts& p) { p.info.bmiHeader.biWidth = kPageW - 1; }},
+      {"width-843", [](PageParts& p) { p.info.bmiHeader.biWidth = kPageWidth - 1; }},
       {"height-0", [](PageParts& p) { p.info.bmiHeader.biHeight = 0; }},
-      {"height-negative", [](PageParts& p) { p.info.bmiHeader.biHeight = -kPageH; }},
+      {"height-negative", [](PageParts& p) { p.info.bmiHeader.biHeight = -kPageHeight; }},
       {"height-int-min", [](PageParts& p) { p.info.bmiHeader.biHeight = INT_MIN; }},
-      {"height-589", [](PageParts& p) { p.info.bmiHeader.biHeight = kPageH + 1; }},
+      {"height-589", [](PageParts& p) { p.info.bmiHeader.biHeight = kPageHeight + 1; }},
       {"area-overflows-32-bits",
        [](PageParts& p) {
          p.info.bmiHeader.biWidth = 65536;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "page/page_areas.h"
-#include "page/page_format.h"
+#include "base/page_format.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ void Span(int i, int pageSize, int size, int* from, int* to) {
 }
 
 std::vector<uint8_t> OneBitPageFile(const std::vector<uint8_t>& ink) {
-  const int W = kPageW, H = kPageH, stride = OneBitBytesPerLine(W);
+  const int W = kPageWidth, H = kPageHeight, stride = OneBitBytesPerLine(W);
   std::vector<uint8_t> f(62 + static_cast<size_t>(stride) * H, 0);
   auto put16 = [&](size_t at, uint32_t v) {
     f[at] = v & 0xFF;
@@ -63,7 +63,7 @@ std::vector<uint8_t> OneBitPageFile(const std::vector<uint8_t>& ink) {
 // The sizes of the white areas (four-neighbour joined, as the fill sees
 // them) and the share of outline where the picture lies.
 void CountAreas(const std::vector<uint8_t>& ink, LineArtPage* page) {
-  const int W = kPageW, H = kPageH;
+  const int W = kPageWidth, H = kPageHeight;
   std::vector<uint8_t> seen(ink.size(), 0);
   std::vector<int> stack;
   page->smallAreas = 0;
@@ -110,7 +110,7 @@ int LineArtThreshold(const GreyPicture& art) {
 }
 
 LineArtPage ImportLineArt(const GreyPicture& art, int threshold) {
-  const int W = kPageW, H = kPageH;
+  const int W = kPageWidth, H = kPageHeight;
   LineArtPage page;
   page.threshold = threshold > 0 ? threshold : LineArtThreshold(art);
   std::vector<uint8_t> ink(static_cast<size_t>(W) * H, 0);

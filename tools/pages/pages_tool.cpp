@@ -9,7 +9,7 @@
 #include "line_art.h"
 #include "page/load_pages.h"
 #include "page/page_colors.h"
-#include "page/page_format.h"
+#include "base/page_format.h"
 #include "page/page_titles.h"
 #include "running.h"
 #include "tintalo_version.h"
@@ -124,10 +124,10 @@ std::string PageProblem(const std::vector<uint8_t>& b) {
     return "is a damaged page file: it is cut short";
   const int width = static_cast<int32_t>(Le(b, 18, 4)), height = static_cast<int32_t>(Le(b, 22, 4));
   const int bits = static_cast<int>(Le(b, 28, 2));
-  if (width != kPageW || height != kPageH)
+  if (width != kPageWidth || height != kPageHeight)
     return "is a page of " + std::to_string(width) + " x " + std::to_string(height) +
-           " pixels; the program's pages are " + std::to_string(kPageW) + " x " +
-           std::to_string(kPageH);
+           " pixels; the program's pages are " + std::to_string(kPageWidth) + " x " +
+           std::to_string(kPageHeight);
   if (bits != 1 && bits != 8)
     return "is a damaged page file: it has " + std::to_string(bits) +
            " bits per pixel, and a page has 1 or 8";
@@ -448,8 +448,8 @@ int Import(const Tool& t, const std::vector<std::string>& a) {
   std::string keptPath;
   e = PutFile(outPath, page.file, &kept, &keptPath);
   if (!e.empty()) return t.Fail(e);
-  t.out << "imported " << picture.width << " x " << picture.height << " into a " << kPageW
-        << " x " << kPageH << " page: ";
+  t.out << "imported " << picture.width << " x " << picture.height << " into a " << kPageWidth
+        << " x " << kPageHeight << " page: ";
   ReportAreas(page, t.out, t.err);
   ReportWrite(t, outPath, kept, keptPath);
   return kDone;

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "page/page_format.h"
+#include "base/page_format.h"
 
 #include "tool_files.h"
 
@@ -169,8 +169,8 @@ std::string MegaBytes(uint64_t bytes) { return std::to_string((bytes + (1 << 20)
 std::string TooBig(int w, int h, uint64_t bytes) {
   return "the picture is too big to import: at " + std::to_string(w) + " x " + std::to_string(h) +
          " pixels it needs about " + MegaBytes(bytes) +
-         " MB of memory. Make it smaller first (a page is " + std::to_string(kPageW) + " x " +
-         std::to_string(kPageH) + "; 3000 pixels across is plenty)";
+         " MB of memory. Make it smaller first (a page is " + std::to_string(kPageWidth) + " x " +
+         std::to_string(kPageHeight) + "; 3000 pixels across is plenty)";
 }
 
 // An end-of-image marker is there: the data did not stop early. (Some

@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-#include "shell/app_ids.h"
+#include "base/app_ids.h"
 #else
 #include <sys/stat.h>
 #include <unistd.h>

@@ -19,7 +19,8 @@
 #include "page/load_pages.h"
 #include "page/page_colors.h"
 #include "page_screen.h"
-#include "shell/app_ids.h"
+#include "base/app_ids.h"
+#include "base/layout.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ std::string MarkBM(std::string f) {
 }
 std::string Truncated(const std::string& f) { return f.substr(0, f.size() / 2); }
 std::string WrongSize(std::string f) {
-  f[18] = static_cast<char>(kPageW - 1);  // biWidth 843 (844 is 0x034C)
+  f[18] = static_cast<char>(kPageWidth - 1);  // biWidth 843 (844 is 0x034C)
   return f;
 }
 

@@ -1,7 +1,7 @@
 #include "harness.h"
 
-#include "shell/app_ids.h"
-#include "ui/screen_geometry.h"
+#include "base/app_ids.h"
+#include "base/layout.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -6,7 +6,8 @@
 
 #include "harness.h"
 #include "page/load_pages.h"
-#include "shell/app_ids.h"
+#include "base/app_ids.h"
+#include "base/layout.h"
 
 namespace e2e {
 

@@ -16,7 +16,8 @@
 #include "page/page_colors.h"
 #include "page_screen.h"
 #include "screens_support.h"
-#include "shell/app_ids.h"
+#include "base/app_ids.h"
+#include "base/layout.h"
 #include "ui/controls.h"
 
 namespace {

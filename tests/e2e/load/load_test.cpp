@@ -17,7 +17,8 @@
 #include "page_screen.h"
 #include "page/load_pages.h"
 #include "page/page_colors.h"
-#include "shell/app_ids.h"
+#include "base/app_ids.h"
+#include "base/layout.h"
 #include "ui/controls.h"
 
 namespace {

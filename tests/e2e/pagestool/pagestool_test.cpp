@@ -13,7 +13,8 @@
 #include "page/load_pages.h"
 #include "page_screen.h"
 #include "pictures.h"
-#include "shell/app_ids.h"
+#include "base/app_ids.h"
+#include "base/layout.h"
 
 namespace {
 
@@ -183,14 +184,14 @@ TEST_F(PagesToolTest, DroppedJpegAndPngBecomePagesThatAreShownAndFilled) {
   ASSERT_TRUE(Shows(first, Seconds(30))) << "the JPEG's page never appeared";
   // The middle box: page centre.
   loadedFrom = firstPage;
-  FillOnScreen(first, kPageW / 2, kPageH / 2);
+  FillOnScreen(first, kPageWidth / 2, kPageHeight / 2);
   if (HasFatalFailure()) return;
 
   Key("Next");
   ASSERT_TRUE(WaitForLog(kSecondPageLoad, Seconds(30))) << Log();
   ASSERT_TRUE(Shows(second, Seconds(20))) << "the PNG's page never appeared";
   loadedFrom = secondPage;
-  FillOnScreen(second, kPageW / 2, kPageH / 2);
+  FillOnScreen(second, kPageWidth / 2, kPageHeight / 2);
 }
 
 // While the program runs, the tool's single-instance check sees it and

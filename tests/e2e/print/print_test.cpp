@@ -13,7 +13,8 @@
 #include "harness.h"
 #include "page/page_colors.h"
 #include "print_support.h"
-#include "shell/app_ids.h"
+#include "base/app_ids.h"
+#include "base/layout.h"
 #include "ui/controls.h"
 
 namespace {

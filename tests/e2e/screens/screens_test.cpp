@@ -17,10 +17,10 @@
 #include "page/load_pages.h"
 #include "page/page_colors.h"
 #include "screens_support.h"
-#include "shell/app_ids.h"
+#include "base/app_ids.h"
 #include "ui/controls.h"
 #include "ui/dialog_template.h"
-#include "ui/screen_geometry.h"
+#include "base/layout.h"
 
 namespace {
 

@@ -16,11 +16,12 @@
 #include "harness.h"
 #include "page/load_pages.h"
 #include "page/page_colors.h"
-#include "page/page_format.h"
+#include "base/page_format.h"
 #include "pages_tool.h"
 #include "pictures.h"
 #include "print_support.h"
-#include "shell/app_ids.h"
+#include "base/app_ids.h"
+#include "base/layout.h"
 #include "ui/controls.h"
 
 namespace {
@@ -31,7 +32,7 @@ using e2e::Seconds;
 // The drawing is twice the page each way, so a point of the drawing is at
 // half its coordinates on the page.
 constexpr int kScale = 2;
-constexpr int kDrawW = kPageW * kScale, kDrawH = kPageH * kScale;
+constexpr int kDrawW = kPageWidth * kScale, kDrawH = kPageHeight * kScale;
 
 // A parent's drawing: thick black lines on white, a flower, a snail, the
 // sun, a cloud and the ground.

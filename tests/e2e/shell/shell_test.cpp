@@ -9,7 +9,8 @@
 
 #include "harness.h"
 #include "page/page_colors.h"
-#include "shell/app_ids.h"
+#include "base/app_ids.h"
+#include "base/layout.h"
 
 namespace {
 

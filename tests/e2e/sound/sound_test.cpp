@@ -26,7 +26,9 @@
 #include "page/load_pages.h"
 #include "page/page_colors.h"
 #include "page_screen.h"
-#include "shell/app_ids.h"
+#include "base/app_ids.h"
+#include "base/layout.h"
+#include "base/waves.h"
 #include "ui/controls.h"
 
 namespace {
@@ -36,10 +38,7 @@ using e2e::Seconds;
 
 constexpr char kExe[] = "tintalo14-test.exe";
 constexpr char kFirstPage[] = "SaveTintalo14/p0003.t14";
-constexpr int kWaveCount = 38;
-constexpr int kFillFirst = 1, kFillLast = 34;
 constexpr char kFillDone[] = "OnLButtonDown : fill done after";
-constexpr int kFillLoop = 35, kClearLoop = 36, kCleared = 37, kClick = 38;
 
 // The sample data of a RIFF WAVE file (empty when it has none) and the byte
 // its silence is made of: 0x80 for 8-bit samples, 0 for 16-bit ones.
@@ -260,21 +259,21 @@ TEST_F(SoundTest, EveryFillSoundsOnceBeforeAnyAgainAndTabsAndSwatchesClick) {
     Centre(groupTabs[group], &x, &y);
     std::vector<Heard> heard = ClickAndListen(x, y);
     ASSERT_EQ(heard.size(), 1u) << "tab " << group;
-    EXPECT_EQ(heard[0].id, kClick) << heard[0];
+    EXPECT_EQ(heard[0].id, kClickWave) << heard[0];
     EXPECT_EQ(heard[0].copies, 1);
     EXPECT_FALSE(heard[0].cut);
   }
   // The small area again and again in the group's first two colours, in
   // turn: every fill sound once, then a fresh round.
   std::set<int> fills;
-  for (int fill = 0; fill <= kFillLast - kFillFirst + 1; ++fill) {
+  for (int fill = 0; fill <= kFillWaveHigh - kFillWaveLow + 1; ++fill) {
     const int swatch = fill % 2;
     int x = 0, y = 0;
     Centre(swatchButtons[swatch], &x, &y);
     std::vector<Heard> clicks = ClickAndListen(x, y);
     ASSERT_FALSE(clicks.empty()) << "no click from swatch " << swatch << " before fill " << fill;
     for (const Heard& h : clicks) {
-      EXPECT_EQ(h.id, kClick) << h;
+      EXPECT_EQ(h.id, kClickWave) << h;
       EXPECT_FALSE(h.cut) << h;
     }
     const Rgb8 colour = e2e::FromPage(PageColors[ColourNumberOf(1, swatch)]);
@@ -290,13 +289,13 @@ TEST_F(SoundTest, EveryFillSoundsOnceBeforeAnyAgainAndTabsAndSwatchesClick) {
         << "fill " << fill << " never showed";
     ASSERT_EQ(heard.size(), 1u) << "fill " << fill;
     const Heard& h = heard[0];
-    EXPECT_TRUE(h.id >= kFillFirst && h.id <= kFillLast && h.copies == 1 && !h.cut)
+    EXPECT_TRUE(h.id >= kFillWaveLow && h.id <= kFillWaveHigh && h.copies == 1 && !h.cut)
         << "fill " << fill << ": " << h;
-    if (fill < kFillLast - kFillFirst + 1) {
+    if (fill < kFillWaveHigh - kFillWaveLow + 1) {
       EXPECT_TRUE(fills.insert(h.id).second) << "fill " << fill << " repeats " << h;
     }
   }
-  EXPECT_EQ(fills.size(), size_t(kFillLast - kFillFirst + 1));
+  EXPECT_EQ(fills.size(), size_t(kFillWaveHigh - kFillWaveLow + 1));
 }
 
 // The program's own account of the sounds of one animation, from its
@@ -396,8 +395,8 @@ TEST_F(SoundTest, ALongFillAndTheClearingLoopUntilTheyEnd) {
   const AnimationSounds fill = SoundsAfter(Log(), logFrom);
   std::cout << "fill: wave " << fill.first << ", loop " << fill.loop << " for " << fill.loopMillis
             << " ms\n";
-  EXPECT_TRUE(fill.first >= kFillFirst && fill.first <= kFillLast) << fill.first;
-  ExpectAnimationHeard(HeardFrom(start), fill, kFillLoop, Log());
+  EXPECT_TRUE(fill.first >= kFillWaveLow && fill.first <= kFillWaveHigh) << fill.first;
+  ExpectAnimationHeard(HeardFrom(start), fill, kFillLoopWave, Log());
 
   // The clearing: its sound, then its loop until the page is empty again.
   const size_t cleared = SoundFiles().size();
@@ -419,8 +418,8 @@ TEST_F(SoundTest, ALongFillAndTheClearingLoopUntilTheyEnd) {
   const AnimationSounds clearing = SoundsAfter(Log(), logFrom);
   std::cout << "clearing: wave " << clearing.first << ", loop " << clearing.loop << " for "
             << clearing.loopMillis << " ms\n";
-  EXPECT_EQ(clearing.first, kCleared);
-  ExpectAnimationHeard(HeardFrom(cleared), clearing, kClearLoop, Log());
+  EXPECT_EQ(clearing.first, kClearWave);
+  ExpectAnimationHeard(HeardFrom(cleared), clearing, kClearLoopWave, Log());
 }
 
 }  // namespace

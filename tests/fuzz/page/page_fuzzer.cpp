@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   const int W = page.Width(), H = page.Height();
-  Check(W == kPageW && H == kPageH, "a page of another size loaded");
+  Check(W == kPageWidth && H == kPageHeight, "a page of another size loaded");
 
   // A page that is refused now must leave the loaded one alone.
   uint8_t* before = page.m_lpDib;
@@ -158,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_disk.inputSize = size;
 
   const uint32_t h = Mix(data, size);
-  const int points[][2] = {{static_cast<int>(h % kPageW), static_cast<int>((h >> 10) % kPageH)},
+  const int points[][2] = {{static_cast<int>(h % kPageWidth), static_cast<int>((h >> 10) % kPageHeight)},
                            {W / 2, H / 2},
                            {0, 0},
                            {W - 1, H - 1},

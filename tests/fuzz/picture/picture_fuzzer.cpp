@@ -8,7 +8,7 @@
 
 #include "line_art.h"
 #include "page/page_areas.h"
-#include "page/page_format.h"
+#include "base/page_format.h"
 #include "pictures.h"
 
 namespace {
@@ -50,21 +50,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         "pixels missing");
 
   const LineArtPage page = ImportLineArt(grey);
-  const size_t stride = OneBitBytesPerLine(kPageW);
-  Check(page.file.size() == 62 + stride * kPageH, "the page file has the wrong size");
+  const size_t stride = OneBitBytesPerLine(kPageWidth);
+  Check(page.file.size() == 62 + stride * kPageHeight, "the page file has the wrong size");
   Check(page.file[0] == 'C' && page.file[1] == 'E' && page.file[28] == 1, "not a one-bit page");
   Check(page.threshold >= 1 && page.threshold <= 255, "the line level is out of range");
   Check(page.width >= 1 && page.height >= 1 && page.left >= 0 && page.top >= 0 &&
-            page.left + page.width <= kPageW && page.top + page.height <= kPageH,
+            page.left + page.width <= kPageWidth && page.top + page.height <= kPageHeight,
         "the picture lies off the page");
   // Read the page back: no area may be a crumb, and the count must hold.
-  std::vector<uint8_t> ink(static_cast<size_t>(kPageW) * kPageH);
-  for (int y = 0; y < kPageH; ++y)
-    for (int x = 0; x < kPageW; ++x)
-      ink[static_cast<size_t>(y) * kPageW + x] =
-          !((page.file[62 + (kPageH - 1 - y) * stride + x / 8] >> (7 - x % 8)) & 1);
+  std::vector<uint8_t> ink(static_cast<size_t>(kPageWidth) * kPageHeight);
+  for (int y = 0; y < kPageHeight; ++y)
+    for (int x = 0; x < kPageWidth; ++x)
+      ink[static_cast<size_t>(y) * kPageWidth + x] =
+          !((page.file[62 + (kPageHeight - 1 - y) * stride + x / 8] >> (7 - x % 8)) & 1);
   std::vector<uint8_t> again = ink;
-  Check(InkCrumbs(again, kPageW, kPageH) == page.areas, "the area count is wrong");
+  Check(InkCrumbs(again, kPageWidth, kPageHeight) == page.areas, "the area count is wrong");
   Check(again == ink, "a crumb was left on the page");
   return 0;
 }

@@ -299,7 +299,7 @@ TEST_F(Generated, PagesHaveManyClosedAreasAndFewSpecks) {
     SCOPED_TRACE(name);
     std::vector<uint8_t> ink;
     ASSERT_TRUE(DecodePage(Load(Dist() / "SaveTintalo14" / name), &ink));
-    std::vector<int> sizes = AreaSizes(ink, kPageW, kPageH);
+    std::vector<int> sizes = AreaSizes(ink, kPageWidth, kPageHeight);
     int areas = 0, specks = 0;
     for (int n : sizes) (n >= 50 ? areas : specks)++;
     std::printf("%s: %d areas, %d specks\n", name, areas, specks);
@@ -310,20 +310,20 @@ TEST_F(Generated, PagesHaveManyClosedAreasAndFewSpecks) {
     // areas, so the count of real areas stays the same. A gap or a
     // hair-thin stretch of outline would merge its neighbours.
     std::vector<uint8_t> thinned = ink;
-    for (int y = 0; y < kPageH; ++y)
-      for (int x = 0; x < kPageW; ++x) {
-        if (!ink[y * kPageW + x]) continue;
+    for (int y = 0; y < kPageHeight; ++y)
+      for (int x = 0; x < kPageWidth; ++x) {
+        if (!ink[y * kPageWidth + x]) continue;
         bool nearWhite = false;
         for (int dy = -1; dy <= 1; ++dy)
           for (int dx = -1; dx <= 1; ++dx) {
             int xx = x + dx, yy = y + dy;
-            if (xx >= 0 && yy >= 0 && xx < kPageW && yy < kPageH && !ink[yy * kPageW + xx])
+            if (xx >= 0 && yy >= 0 && xx < kPageWidth && yy < kPageHeight && !ink[yy * kPageWidth + xx])
               nearWhite = true;
           }
-        if (nearWhite) thinned[y * kPageW + x] = 0;
+        if (nearWhite) thinned[y * kPageWidth + x] = 0;
       }
     int thinAreas = 0;
-    for (int n : AreaSizes(thinned, kPageW, kPageH)) thinAreas += n >= 50;
+    for (int n : AreaSizes(thinned, kPageWidth, kPageHeight)) thinAreas += n >= 50;
     EXPECT_EQ(thinAreas, areas) << "an outline is thinner than 3 px or has a gap";
     // Enough paper to colour: the outline is not most of the page.
     size_t inked = 0;

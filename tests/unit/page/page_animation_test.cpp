@@ -237,8 +237,8 @@ TEST_F(ClearTest, KeepsTheOutlineAndEmptiesEverythingElse) {
   ASSERT_EQ(page.IsCleared(), 0);
   EXPECT_EQ(page.ClearPage(host), 1);
   EXPECT_EQ(page.IsCleared(), 1);
-  for (int y = 0; y < kPageH; ++y)
-    for (int x = 0; x < kPageW; ++x)
+  for (int y = 0; y < kPageHeight; ++y)
+    for (int x = 0; x < kPageWidth; ++x)
       ASSERT_EQ(At(page, x, y), ClearInk(x, y) ? 0 : 225) << x << "," << y;
   ASSERT_NE(page.m_lpWork, nullptr);
   EXPECT_EQ(std::count(page.m_lpWork, page.m_lpWork + kPagePixels, 225), kPagePixels);

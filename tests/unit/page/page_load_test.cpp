@@ -28,7 +28,7 @@ struct PageState {
 bool RingInk(int x, int y) {
   int dx = x - 300, dy = y - 300;
   int d2 = dx * dx + dy * dy;
-  return (d2 > 95 * 95 && d2 < 100 * 100) || x == 0 || y == 0 || x == kPageW - 1 || y == kPageH - 1;
+  return (d2 > 95 * 95 && d2 < 100 * 100) || x == 0 || y == 0 || x == kPageWidth - 1 || y == kPageHeight - 1;
 }
 
 class LoadTest : public PageTest {};
@@ -56,8 +56,8 @@ TEST_F(LoadTest, OneBitPageIsConvertedToOneBytePerPixel) {
     EXPECT_EQ(page.m_bmp.bmiColors[i].rgbGreen, table[i].rgbGreen) << i;
     EXPECT_EQ(page.m_bmp.bmiColors[i].rgbBlue, table[i].rgbBlue) << i;
   }
-  for (int y = 0; y < kPageH; ++y)
-    for (int x = 0; x < kPageW; ++x)
+  for (int y = 0; y < kPageHeight; ++y)
+    for (int x = 0; x < kPageWidth; ++x)
       ASSERT_EQ(At(page, x, y), RingInk(x, y) ? 0 : 225) << x << "," << y;
 
   std::vector<std::string> log = LogLines();
@@ -77,7 +77,7 @@ TEST_F(LoadTest, PageCoordinatesCountFromTheTopLeftOfABottomUpBuffer) {
   WriteBytes("p.t14", OneBitPage([](int x, int y) { return y == 0 && (x == 0 || x == 9); }));
   LoadPages page;
   ASSERT_EQ(page.LoadCOL("p.t14"), 1);
-  const size_t last = static_cast<size_t>(kPageH - 1) * kPageW;
+  const size_t last = static_cast<size_t>(kPageHeight - 1) * kPageWidth;
   EXPECT_EQ(page.PixelIndex(0, 0), static_cast<int>(last));
   EXPECT_EQ(page.m_lpDib[last], 0);
   EXPECT_EQ(page.m_lpDib[last + 1], 225);

@@ -50,7 +50,7 @@ class PrintTest : public PageTest {
 
 // Print image byte of page point (x, y): 6 columns and 6 rows of frame.
 uint8_t PrintAt(const Bytes& bits, int x, int y) {
-  return bits[static_cast<size_t>(kPageH - 1 - y + 6) * (kPageW + 12) + x + 6];
+  return bits[static_cast<size_t>(kPageHeight - 1 - y + 6) * (kPageWidth + 12) + x + 6];
 }
 
 TEST_F(PrintTest, EmptyAreasPrintWhiteInsideASixPixelBlackFrame) {

@@ -36,7 +36,7 @@ inline uint32_t Get32(const Bytes& b, size_t at) {
 
 // A one-bit page as a page may be supplied: `ink(x, y)` says where the
 // outline is. Two-entry colour table, pixels at 62.
-inline Bytes OneBitPage(const std::function<bool(int, int)>& ink, int W = kPageW, int H = kPageH) {
+inline Bytes OneBitPage(const std::function<bool(int, int)>& ink, int W = kPageWidth, int H = kPageHeight) {
   const int stride = (W + 31) / 32 * 4;
   Bytes f(62 + static_cast<size_t>(stride) * H, 0);
   f[0] = 'C';
@@ -72,8 +72,8 @@ inline Bytes EightBitPage(const std::function<uint8_t(int, int)>& value) {
   Put32(f, 2, kSavedPageSize);
   Put32(f, 10, kPixelOffset);
   Put32(f, 14, 40);
-  Put32(f, 18, kPageW);
-  Put32(f, 22, kPageH);
+  Put32(f, 18, kPageWidth);
+  Put32(f, 22, kPageHeight);
   Put16(f, 26, 1);
   Put16(f, 28, 8);
   Put32(f, 34, kPagePixels);
@@ -83,9 +83,9 @@ inline Bytes EightBitPage(const std::function<uint8_t(int, int)>& value) {
     f[54 + 4 * i + 1] = static_cast<uint8_t>(i);
     f[54 + 4 * i + 2] = static_cast<uint8_t>(255 - i);
   }
-  for (int y = 0; y < kPageH; ++y)
-    for (int x = 0; x < kPageW; ++x)
-      f[kPixelOffset + static_cast<size_t>(kPageH - 1 - y) * kPageW + x] = value(x, y);
+  for (int y = 0; y < kPageHeight; ++y)
+    for (int x = 0; x < kPageWidth; ++x)
+      f[kPixelOffset + static_cast<size_t>(kPageHeight - 1 - y) * kPageWidth + x] = value(x, y);
   return f;
 }
 

@@ -164,7 +164,7 @@ TEST_F(ToolTest, ImportFitsLineArtIntoAPageWithWhiteMargins) {
   ASSERT_EQ(WritePng("big.png", big), "");
   ASSERT_EQ(Run({"import", "big.png", "big.t14"}), 0) << err.str();
   ASSERT_EQ(page.LoadCOL("big.t14"), 1);
-  for (int y = 0; y < kPageH; ++y) ASSERT_EQ(At(page, 333, y), 0) << y;
+  for (int y = 0; y < kPageHeight; ++y) ASSERT_EQ(At(page, 333, y), 0) << y;
   EXPECT_EQ(At(page, 332, 100), 225);
 
   // A picture imported over a page keeps the old one.
@@ -237,21 +237,21 @@ TEST_F(ToolTest, FramedDrawingsOfAnySizeKeepEveryEdgeLine) {
     // a frame flatter than that the one the middle column meets), the first
     // and last outline; down the column of the first, the first and last.
     auto crosses = [&](int y) {
-      for (int x = 0; x < kPageW; ++x)
+      for (int x = 0; x < kPageWidth; ++x)
         if (At(page, x, y) == 0) return true;
       return false;
     };
-    int row = kPageH / 2;
+    int row = kPageHeight / 2;
     if (!crosses(row))
-      while (row > 0 && At(page, kPageW / 2, row) != 0) --row;
-    int x0 = kPageW, y0 = kPageH, x1 = -1, y1 = -1;
-    for (int x = 0; x < kPageW; ++x)
+      while (row > 0 && At(page, kPageWidth / 2, row) != 0) --row;
+    int x0 = kPageWidth, y0 = kPageHeight, x1 = -1, y1 = -1;
+    for (int x = 0; x < kPageWidth; ++x)
       if (At(page, x, row) == 0) {
         x0 = std::min(x0, x);
         x1 = std::max(x1, x);
       }
     ASSERT_GE(x1, 0);
-    for (int y = 0; y < kPageH; ++y)
+    for (int y = 0; y < kPageHeight; ++y)
       if (At(page, x0, y) == 0) {
         y0 = std::min(y0, y);
         y1 = std::max(y1, y);
@@ -337,12 +337,12 @@ TEST_F(ToolTest, GreyAntiAliasedAndJpegLineArtGivesClosedAreas) {
 TEST_F(ToolTest, WhiteCrumbsAreInkedAndABlankPictureIsAdvisedOn) {
   // Page-sized, so one picture pixel is one page pixel: a black band with a
   // hole of 7 x 7 pixels (a crumb) and one of 10 x 10 (kept).
-  GreyPicture art = Blank(kPageW, kPageH);
+  GreyPicture art = Blank(kPageWidth, kPageHeight);
   for (int y = 100; y < 200; ++y)
     for (int x = 100; x < 400; ++x) {
       const bool crumb = x >= 150 && x < 157 && y >= 150 && y < 157;
       const bool kept = x >= 300 && x < 310 && y >= 150 && y < 160;
-      if (!crumb && !kept) art.grey[static_cast<size_t>(y) * kPageW + x] = 0;
+      if (!crumb && !kept) art.grey[static_cast<size_t>(y) * kPageWidth + x] = 0;
     }
   WriteGrey("band.png", art);
   ASSERT_EQ(Run({"import", "band.png", "band.t14"}), 0) << err.str();

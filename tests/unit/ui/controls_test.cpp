@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "ui/font_heights.h"
-#include "ui/screen_geometry.h"
+#include "base/app_ids.h"
+#include "base/layout.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
-// Screen states, command ids and private messages of the main window. Kept
-// free of windows.h so the tests and the end-to-end driver can use them.
+// Screen states, command ids, private messages and names of the main window.
+// Kept free of windows.h so the tools and the tests can use them.
 
 enum ScreenState {
   SCREEN_COLOURING = 0,
@@ -29,13 +29,6 @@ enum PrivateMessage {
   // Posted by a later start of the program to the first instance's window.
   WM_SECOND_START = 2028,
 };
-
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
-constexpr int kPageLeft = 90;
-constexpr int kPageTop = 90;
-constexpr int kPageWidth = 844;
-constexpr int kPageHeight = 588;
 
 constexpr const char kMainClassName[] = "TINTALOWIN14";
 // The single-instance mutex is named kMainClassName, "S", then this suffix,

@@ -5,12 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/layout.h"
+
 // "CE": the byte 0x43 followed by 0x45.
 constexpr uint16_t BFTYPE = 0x4543;
 
-constexpr int kPageW = 844;
-constexpr int kPageH = 588;
-constexpr int kPagePixels = kPageW * kPageH;  // 496,272
+constexpr int kPagePixels = kPageWidth * kPageHeight;  // 496,272
 constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kInfoRecordSize = 1064;                            // info header and 256 colours

@@ -1,7 +1,15 @@
 #pragma once
-// Where the frame, the title plate and the intro picture sit on the 1024 by
-// 768 screen, and where their pictures come from.
-#include "shell/app_ids.h"
+// Where the page, the frame, the title plate and the intro picture sit on the
+// 1024 by 768 screen, and where their pictures come from.
+
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+// The page: its place on the screen and its size, which is also the size of
+// every page file.
+constexpr int kPageLeft = 90;
+constexpr int kPageTop = 90;
+constexpr int kPageWidth = 844;
+constexpr int kPageHeight = 588;
 
 struct ScreenRect {
   int x, y, width, height;

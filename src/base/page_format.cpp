@@ -1,4 +1,4 @@
-#include "page/page_format.h"
+#include "base/page_format.h"
 
 namespace {
 
