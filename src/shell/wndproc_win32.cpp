@@ -35,8 +35,8 @@ void SelectGroup(HWND window, int id) {
   const int previous = currentGroupId - ID_GROUP_FIRST;
   PlayWave(kClickWave);
   currentGroupId = id;
-  groupBase = (id - ID_GROUP_FIRST) * 28;
-  colourNumber = currentSwatchId + groupBase - (ID_SWATCH_FIRST - 1);
+  groupBase = (id - ID_GROUP_FIRST) * kSwatchCount;
+  colourNumber = ColourNumberOf(id - ID_GROUP_FIRST, currentSwatchId - ID_SWATCH_FIRST);
   RedrawButton(window, ID_GROUP_FIRST + previous);
   for (int s = ID_SWATCH_FIRST; s <= ID_SWATCH_LAST; ++s) RedrawButton(window, s);
 }
@@ -45,7 +45,7 @@ void SelectSwatch(HWND window, int id) {
   const int previous = currentSwatchId - ID_SWATCH_FIRST;
   PlayWave(kClickWave);
   currentSwatchId = id;
-  colourNumber = id + groupBase - (ID_SWATCH_FIRST - 1);
+  colourNumber = ColourNumberOf(currentGroupId - ID_GROUP_FIRST, id - ID_SWATCH_FIRST);
   RedrawButton(window, ID_SWATCH_FIRST + previous);
 }
 
