@@ -31,6 +31,7 @@
 #include "page/animation.h"
 #include "page/load_pages.h"
 #include "page/page_colors.h"
+#include "page/page_list.h"
 #include "page_screen.h"
 #include "ratio_report.h"
 #include "base/app_ids.h"

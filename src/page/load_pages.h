@@ -1,14 +1,13 @@
 #pragma once
-// The one colouring page in memory, its file format and its operations.
-// Win32 handle types are named without windows.h so this header stays
-// platform-neutral; the members that take them live in *_win32.cpp files.
+// The one colouring page in memory, its file format and its operations,
+// apart from the platform: painting it and the animations on a window are in
+// page/load_pages_win32.h. The printer's context is named without windows.h.
 #include <cstdint>
 
 #include "page/animation.h"
 #include "base/page_format.h"
 
 struct HDC__;
-struct HWND__;
 
 // Placement of a picture on paper: left, top, width, height.
 struct PlaceRect {
@@ -44,7 +43,7 @@ class LoadPages : public LoadPagesBase {
   int IsCleared() const;
   int IsPointOnDIBFillLocation(int x, int y, int colour);
 
-  // The animations, driven by a host (the Win32 one below, or a test's).
+  // The animations, driven by a host (the window's, or a test's).
   void FillAt(AnimationHost& host, int x, int y, int colour);
   // 1 when every pixel of the page was cleared; only then is the page marked
   // cleared, so a clearing that could not run leaves the Clear command on.
@@ -52,13 +51,6 @@ class LoadPages : public LoadPagesBase {
   // Print rendering with the stretching call supplied.
   int PrintPicDibBottom(HDC__* printerDc, const PlaceRect& rcDraw, const PlaceRect& rcDrawTop,
                         PrintStretch stretch);
-
-  // Win32 layer.
-  int Draw(HDC__* dc);
-  int DrawToWindow(HWND__* window);
-  void FillAt(HWND__* window, int x, int y, int colour);
-  int ClearPage(HWND__* window);
-  int PrintPicDibBottom(HDC__* printerDc, const PlaceRect& rcDraw, const PlaceRect& rcDrawTop);
 
   int Width() const { return m_bmp.bmiHeader.biWidth; }
   int Height() const { return m_bmp.bmiHeader.biHeight; }
@@ -82,36 +74,3 @@ LoadPages& Pages();
 
 // The 256-entry page colour table: PageColors, then black, then white at 255.
 const PageRgbQuad* PageColourTable();
-
-class PageCounterBase {
- public:
-  virtual ~PageCounterBase() = default;
-};
-
-class PageCounter : public PageCounterBase {
- public:
-  int GetPageNumber() const;
-  void NextPage();
-  void PrevPage();
-  int GetTitleIndex() const;
-
- private:
-  static int32_t s_page;
-};
-
-PageCounter& ThePageCounter();
-#define pageCounter (ThePageCounter())
-
-constexpr int kPageCount = 6;
-extern const char* const PageFileNames[kPageCount];
-extern const int PageTitleRows[kPageCount];
-
-// Loads the current page or, while that fails, steps the counter (forwards
-// for step > 0, backwards otherwise) and tries again, until each of the six
-// pages has been tried once. 1 when a page loaded; the counter then names it.
-// On 0 the counter is where it was.
-int LoadPageFrom(int step);
-// A page turn: saves the current page, then tries the pages from the next one
-// in the direction of `step`, the one just left last. On 0 nothing loaded:
-// the counter still names the page in memory.
-int TurnPage(int step);

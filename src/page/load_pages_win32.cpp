@@ -1,12 +1,8 @@
-// Painting the page, the animation host of the fill and the clearing, and
-// the stretching call of print rendering (print/printer_stretch_win32.h).
-#include <windows.h>
+// Painting the page and the animation host of the fill and the clearing.
+#include "page/load_pages_win32.h"
 
-#include "diag/log.h"
-#include "page/load_pages.h"
-#include "print/printer_stretch_win32.h"
-#include "base/app_ids.h"
 #include "base/layout.h"
+#include "diag/log.h"
 #include "sound/wave_win32.h"
 
 static_assert(sizeof(MYBITMAPINFO) == sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD),
@@ -55,7 +51,7 @@ class Win32AnimationHost : public AnimationHost {
  public:
   Win32AnimationHost(LoadPages& pages, HWND window) : pages_(pages), window_(window) {}
   uint64_t Microseconds() override { return CounterMicroseconds(); }
-  void Repaint() override { pages_.DrawToWindow(window_); }
+  void Repaint() override { DrawToWindow(pages_, window_); }
   bool DispatchOneMessage() override {
     MSG msg;
     if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
@@ -82,11 +78,11 @@ class Win32AnimationHost : public AnimationHost {
 
 }  // namespace
 
-int LoadPages::Draw(HDC dc) {
-  if (!m_lpDib) return 0;
-  const int W = Width(), H = Height();
-  int lines = StretchDIBits(dc, kPageLeft, kPageTop, W, H, 0, 0, W, H, m_lpDib, AsBitmapInfo(m_bmp),
-                            DIB_RGB_COLORS, SRCCOPY);
+int Draw(const LoadPages& pages, HDC dc) {
+  if (!pages.m_lpDib) return 0;
+  const int W = pages.Width(), H = pages.Height();
+  int lines = StretchDIBits(dc, kPageLeft, kPageTop, W, H, 0, 0, W, H, pages.m_lpDib,
+                            AsBitmapInfo(pages.m_bmp), DIB_RGB_COLORS, SRCCOPY);
   if (lines == static_cast<int>(GDI_ERROR)) {
     LogLastError();
     return 0;
@@ -94,22 +90,17 @@ int LoadPages::Draw(HDC dc) {
   return 1;
 }
 
-int LoadPages::DrawToWindow(HWND window) {
+int DrawToWindow(const LoadPages& pages, HWND window) {
   WindowDc dc(window);
-  return Draw(dc.get());
+  return Draw(pages, dc.get());
 }
 
-void LoadPages::FillAt(HWND window, int x, int y, int colour) {
-  Win32AnimationHost host(*this, window);
-  FillAt(host, x, y, colour);
+void FillAt(LoadPages& pages, HWND window, int x, int y, int colour) {
+  Win32AnimationHost host(pages, window);
+  pages.FillAt(host, x, y, colour);
 }
 
-int LoadPages::ClearPage(HWND window) {
-  Win32AnimationHost host(*this, window);
-  return ClearPage(host);
-}
-
-int LoadPages::PrintPicDibBottom(HDC printerDc, const PlaceRect& rcDraw,
-                                 const PlaceRect& rcDrawTop) {
-  return PrintPicDibBottom(printerDc, rcDraw, rcDrawTop, StretchToPrinter);
+int ClearPage(LoadPages& pages, HWND window) {
+  Win32AnimationHost host(pages, window);
+  return pages.ClearPage(host);
 }

@@ -3,6 +3,7 @@
 
 #include "diag/log.h"
 #include "page/load_pages.h"
+#include "page/page_list.h"
 #include "page/page_platform.h"
 
 const char* const PageFileNames[kPageCount] = {
@@ -19,11 +20,6 @@ int PageCounter::GetPageNumber() const { return s_page; }
 void PageCounter::NextPage() { s_page = s_page + 1 >= kPageCount ? 0 : s_page + 1; }
 void PageCounter::PrevPage() { s_page = s_page - 1 < 0 ? kPageCount - 1 : s_page - 1; }
 int PageCounter::GetTitleIndex() const { return PageTitleRows[s_page]; }
-
-PageCounter& ThePageCounter() {
-  static PageCounter counter;
-  return counter;
-}
 
 namespace {
 

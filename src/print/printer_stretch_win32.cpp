@@ -43,3 +43,8 @@ int StretchToPrinter(HDC__* dc, const PlaceRect& rcDraw, int srcWidth, int srcHe
                      const uint8_t* bits, const MYBITMAPINFO& header) {
   return GuardedStretch(RawStretch, dc, rcDraw, srcWidth, srcHeight, bits, header);
 }
+
+int PrintPicDibBottom(LoadPages& page, HDC printerDc, const PlaceRect& rcDraw,
+                      const PlaceRect& rcDrawTop) {
+  return page.PrintPicDibBottom(printerDc, rcDraw, rcDrawTop, StretchToPrinter);
+}

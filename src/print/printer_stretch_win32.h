@@ -18,3 +18,7 @@ int StretchToPrinter(HDC__* dc, const PlaceRect& rcDraw, int srcWidth, int srcHe
 // PrinterFault thrown when it faulted.
 int GuardedStretch(PrintStretch draw, HDC__* dc, const PlaceRect& rcDraw, int srcWidth,
                    int srcHeight, const uint8_t* bits, const MYBITMAPINFO& header);
+// The page's print rendering (LoadPages::PrintPicDibBottom) on the printer's
+// context with StretchToPrinter.
+int PrintPicDibBottom(LoadPages& page, HDC printerDc, const PlaceRect& rcDraw,
+                      const PlaceRect& rcDrawTop);

@@ -4,7 +4,8 @@
 #include "shell/input_win32.h"
 
 #include "diag/log.h"
-#include "page/load_pages.h"
+#include "page/load_pages_win32.h"
+#include "page/page_list.h"
 #include "shell/app_state_win32.h"
 #include "ui/ui_win32.h"
 
@@ -54,7 +55,7 @@ void PressButton(HWND window, int id, DWORD pauseAfter) {
 // with its title.
 void TurnAndShow(HWND window, int step) {
   TurnPage(step);
-  Pages().DrawToWindow(window);
+  DrawToWindow(Pages(), window);
   HDC dc = GetDC(window);
   DrawTitle(dc, dc);
   ReleaseDC(window, dc);
@@ -78,7 +79,7 @@ LRESULT OnLButtonDown(HWND window, WPARAM, LPARAM lParam) {
   {
     BusyScope busy(animationRunning);
     LogMessage("OnLButtonDown : fill from x %i y %i", x, y);
-    Pages().FillAt(window, x, y, colourNumber);
+    FillAt(Pages(), window, x, y, colourNumber);
   }
   EnableWindow(window, TRUE);
   FlushInput(window);
@@ -151,7 +152,7 @@ LRESULT OnClear(HWND window) {
   {
     BusyScope busy(animationRunning);
     LogMessage("OnClear : clearing");
-    Pages().ClearPage(window);  // marks the page cleared when it was
+    ClearPage(Pages(), window);  // marks the page cleared when it was
   }
   EnableWindow(window, TRUE);
   FlushInput(window);

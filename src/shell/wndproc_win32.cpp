@@ -2,7 +2,8 @@
 #include "base/waves.h"
 #include "diag/log.h"
 #include "music/music_win32.h"
-#include "page/load_pages.h"
+#include "page/load_pages_win32.h"
+#include "page/page_list.h"
 #include "print/printer_win32.h"
 #include "resource_ids.h"
 #include "shell/app_state_win32.h"
@@ -86,7 +87,7 @@ void PaintColouring(HWND window, HDC dc) {
   if (idle) EnableWindow(window, FALSE);
   CScreenBuffer buffer(dc, kScreenWidth, kScreenHeight);
   DrawBorders(buffer.GetHdc());
-  Pages().Draw(buffer.GetHdc());
+  Draw(Pages(), buffer.GetHdc());
   DrawTitle(buffer.GetHdc(), dc);
   buffer.BlitTo(dc, POINT{0, 0});
   if (!idle) return;

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "diag/log.h"
-#include "page/load_pages.h"
+#include "page/page_list.h"
 #include "shell/app_state_win32.h"
 #include "ui/gdi_win32.h"
 #include "base/layout.h"

@@ -8,6 +8,7 @@
 #include "diag/log.h"
 #include "line_art.h"
 #include "page/load_pages.h"
+#include "page/page_list.h"
 #include "page/page_colors.h"
 #include "base/page_format.h"
 #include "page/page_titles.h"

@@ -18,6 +18,7 @@
 #include "harness.h"
 #include "page/load_pages.h"
 #include "page/page_colors.h"
+#include "page/page_list.h"
 #include "page_screen.h"
 #include "base/app_ids.h"
 #include "base/layout.h"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "page/page_list.h"
 #include "page_screen.h"
 #include "page/load_pages.h"
 #include "page/page_colors.h"

@@ -238,7 +238,7 @@ void RenderingChecks(const char* pagePath) {
         "the fault's code is logged");
 
   LogStart();
-  answer = page.PrintPicDibBottom(dc, rc, rc);
+  answer = PrintPicDibBottom(page, dc, rc, rc);
   Check(answer == 1, "the program's own stretching call draws", std::to_string(answer));
   Check(Logged("after StretchDIBits NO ERROR: LINES PRINTED: nError 600 (lines) == biHeight 600"),
         "the drawn lines are logged");

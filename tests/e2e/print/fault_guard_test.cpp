@@ -6,6 +6,7 @@
 
 #include "harness.h"
 #include "page/load_pages.h"
+#include "page/page_list.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "page/page_list.h"
 #include "page_test_util.h"
 
 using namespace pagetest;

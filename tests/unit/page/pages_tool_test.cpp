@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "line_art.h"
+#include "page/page_list.h"
 #include "page_test_util.h"
 #include "pictures.h"
 
