@@ -4,8 +4,8 @@
 // page/load_pages_win32.h. The printer's context is named without windows.h.
 #include <cstdint>
 
-#include "page/animation.h"
 #include "base/page_format.h"
+#include "page/animation.h"
 
 struct HDC__;
 

@@ -1,6 +1,6 @@
 #pragma once
-// State of the user interface shared by the window procedure, the input
-// handlers, the controls and the dialogs.
+// State of the user interface, owned by the shell and shared by its files;
+// the code below the shell is handed what it needs of it.
 #include <windows.h>
 
 #include <cstdint>
@@ -35,19 +35,17 @@ class BusyScope {
   int32_t& m_counter;
 };
 
-extern HINSTANCE appInstance;
 extern HWND mainWindow;
 extern HCURSOR arrowCursor;
 extern HCURSOR editCursor;
 extern HCURSOR waitCursor;
 extern HCURSOR currentCursor;
-extern HBRUSH hollowBrush;
 extern HBITMAP hbmTopBottom;
 extern HBITMAP hbmLeftRight;
 extern HBITMAP hbmTitles;
 
-// Returns slot 0 or 1's buffer holding string `id` of the string table.
-const char* LoadText(UINT id, int slot);
+// Makes `cursor` the current cursor and puts it up.
+void PutUpCursor(HCURSOR cursor);
 
 // Drops the queued keyboard, then mouse, messages of `window`.
 void FlushInput(HWND window);

@@ -7,7 +7,8 @@
 #include "page/load_pages_win32.h"
 #include "page/page_list.h"
 #include "shell/app_state_win32.h"
-#include "ui/ui_win32.h"
+#include "ui/controls.h"
+#include "ui/frame_win32.h"
 
 MousePoint mousePoint;
 
@@ -24,11 +25,6 @@ bool OnPage(int x, int y) {
 // window system sees: under Wine only such a wait puts what was drawn (the
 // pressed button) on the screen before the pause ends.
 void PauseThread(DWORD millis) { MsgWaitForMultipleObjects(0, nullptr, FALSE, millis, 0); }
-
-void PutUpCursor(HCURSOR cursor) {
-  currentCursor = cursor;
-  SetCursor(currentCursor);
-}
 
 // After a long operation: the cursor follows where the mouse is now, without
 // the mouse having to move, and the keyboard comes back to the main window.
@@ -57,7 +53,7 @@ void TurnAndShow(HWND window, int step) {
   TurnPage(step);
   DrawToWindow(Pages(), window);
   HDC dc = GetDC(window);
-  DrawTitle(dc, dc);
+  DrawTitle(dc, dc, hbmTitles, pageCounter.GetTitleIndex());
   ReleaseDC(window, dc);
   SetFocus(window);
 }

@@ -2,12 +2,10 @@
 // The test build also starts the log so the end-to-end tests can read it.
 #include "diag/log.h"
 #include "music/music_win32.h"
-#include "shell/app_state_win32.h"
 #include "shell/shell_win32.h"
 #include "shell/system_dlls_win32.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
-  appInstance = instance;
   // Before anything loads a DLL by name.
   LoadSystemDlls();
   char mutexName[64];

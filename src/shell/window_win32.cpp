@@ -1,5 +1,5 @@
-// The main window's life: class, creation, the display mode, the timer, the
-// cursors and the string-table loader.
+// The main window's life: class, creation, the display mode, the timer and
+// the cursors.
 #include <ddraw.h>
 
 #include "diag/log.h"
@@ -9,7 +9,8 @@
 #include "shell/app_state_win32.h"
 #include "shell/shell_win32.h"
 #include "sound/wave_win32.h"
-#include "ui/ui_win32.h"
+#include "ui/controls_win32.h"
+#include "ui/resources_win32.h"
 
 int32_t screenState = SCREEN_START;
 int32_t inputLock = 0;
@@ -20,13 +21,11 @@ int32_t colourNumber = 29;
 int32_t animationRunning = 0;
 int32_t modalRunning = 0;
 
-HINSTANCE appInstance;
 HWND mainWindow;
 HCURSOR arrowCursor;
 HCURSOR editCursor;
 HCURSOR waitCursor;
 HCURSOR currentCursor;
-HBRUSH hollowBrush;
 HBITMAP hbmTopBottom;
 HBITMAP hbmLeftRight;
 HBITMAP hbmTitles;
@@ -36,19 +35,14 @@ namespace {
 constexpr UINT_PTR kTimerId = 1;
 constexpr UINT kTimerPeriodMs = 50;
 
-// Two slots so that a message box can hold a text and a caption at once.
-char textSlots[2][512];
-
 // Non-null only while the program has changed the display mode.
 IDirectDraw* directDraw = nullptr;
 
 }  // namespace
 
-const char* LoadText(UINT id, int slot) {
-  char* buffer = textSlots[slot & 1];
-  buffer[0] = '\0';
-  LoadStringA(appInstance, id & 0xFFFF, buffer, sizeof textSlots[0]);
-  return buffer;
+void PutUpCursor(HCURSOR cursor) {
+  currentCursor = cursor;
+  SetCursor(currentCursor);
 }
 
 void RegisterMainClass(HINSTANCE instance) {
@@ -120,10 +114,9 @@ void LeaveFullScreen() {
 LRESULT OnCreate(HWND) {
   Pages().BuildPalette();
   arrowCursor = LoadCursorA(nullptr, IDC_ARROW);
-  editCursor = LoadCursorA(appInstance, "EditCursor");
+  editCursor = LoadCursorA(ProgramModule(), "EditCursor");
   waitCursor = LoadCursorA(nullptr, IDC_WAIT);
   currentCursor = arrowCursor;
-  hollowBrush = static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH));
   return 0;
 }
 

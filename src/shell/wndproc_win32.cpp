@@ -10,7 +10,12 @@
 #include "shell/input_win32.h"
 #include "shell/shell_win32.h"
 #include "sound/wave_win32.h"
-#include "ui/ui_win32.h"
+#include "ui/controls_win32.h"
+#include "ui/dialogs_win32.h"
+#include "ui/frame_win32.h"
+#include "ui/intro_win32.h"
+#include "ui/resources_win32.h"
+#include "ui/screen_buffer_win32.h"
 
 int32_t printerDtaValue = 0;
 
@@ -64,10 +69,20 @@ void OnNoPageLoads(HWND window) {
   DestroyWindow(window);
 }
 
+// A dialog of the main window with its own message loop.
+INT_PTR RunModal(HWND window, DialogKind kind, DLGPROC procedure) {
+  BusyScope busy(modalRunning);
+  return RunDialog(window, kind, procedure, 0);
+}
+
 void OnClose(HWND window) {
   if (closing) return;
   closing = true;
-  RunDialog(window, DLG_ENDING, EndingDlgProc, 0);
+  // Commands, characters and mouse messages still queued or posted for the
+  // main window must not act while the ending screen runs.
+  inputLock = 1;
+  RunModal(window, DLG_ENDING, EndingDlgProc);
+  inputLock = 0;
   DestroyWindow(window);
 }
 
@@ -86,9 +101,9 @@ void PaintColouring(HWND window, HDC dc) {
   const bool idle = !WindowBusy();
   if (idle) EnableWindow(window, FALSE);
   CScreenBuffer buffer(dc, kScreenWidth, kScreenHeight);
-  DrawBorders(buffer.GetHdc());
+  DrawBorders(buffer.GetHdc(), hbmTopBottom, hbmLeftRight);
   Draw(Pages(), buffer.GetHdc());
-  DrawTitle(buffer.GetHdc(), dc);
+  DrawTitle(buffer.GetHdc(), dc, hbmTitles, pageCounter.GetTitleIndex());
   buffer.BlitTo(dc, POINT{0, 0});
   if (!idle) return;
   EnableWindow(window, TRUE);
@@ -217,7 +232,7 @@ LRESULT OnCommand(HWND window, int id) {
       OnClear(window);
       return 0;
     case ID_INFO:
-      RunDialog(window, DLG_ABOUT, AboutDlgProc, 0);
+      RunModal(window, DLG_ABOUT, AboutDlgProc);
       SetFocus(window);
       return 1;
     case ID_PAGE_UP:
@@ -267,7 +282,8 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       SetFocus(window);
       return 0;
     case WM_DRAWITEM:
-      return OnDrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      return OnDrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), currentGroupId,
+                        currentSwatchId);
     case WM_KEYDOWN:
       OnKeyDown(window, wParam, lParam);
       return 0;

@@ -1,7 +1,8 @@
 // The owner-drawn child buttons of the main window and their pictures.
-#include "shell/app_state_win32.h"
+#include "ui/controls_win32.h"
+
+#include "ui/dialogs_win32.h"
 #include "ui/gdi_win32.h"
-#include "ui/ui_win32.h"
 
 HBITMAP buttonUpBitmaps[kButtonBitmapSlots];
 HBITMAP buttonDownBitmaps[kButtonBitmapSlots];
@@ -13,7 +14,7 @@ namespace {
 void CreateButton(HWND parent, ButtonDef& row) {
   row.window = CreateWindowExA(
       0, "button", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, row.x, row.y, row.width, row.height,
-      parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), appInstance, nullptr);
+      parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), ProgramModule(), nullptr);
 }
 
 void CreateGroupTabs(HWND window) {
@@ -68,7 +69,7 @@ void DeleteControlBitmaps() {
   DeleteAll(groupTabBitmaps, kGroupCount);
 }
 
-LRESULT OnDrawItem(const DRAWITEMSTRUCT* item) {
+LRESULT OnDrawItem(const DRAWITEMSTRUCT* item, int32_t chosenGroupId, int32_t chosenSwatchId) {
   const int id = static_cast<int>(item->CtlID);
   if (id == ID_INTRO_OK) return DrawButtonBitmap(item, "OKButtonDown", "OKButtonUp");
 
@@ -81,12 +82,12 @@ LRESULT OnDrawItem(const DRAWITEMSTRUCT* item) {
   } else if (id >= ID_GROUP_FIRST && id <= ID_GROUP_LAST) {
     // Normal look above, selected look below.
     picture = groupTabBitmaps[id - ID_GROUP_FIRST];
-    if (id == currentGroupId || (item->itemState & ODS_FOCUS)) source.y = r.bottom;
+    if (id == chosenGroupId || (item->itemState & ODS_FOCUS)) source.y = r.bottom;
   } else if (id >= ID_SWATCH_FIRST && id <= ID_SWATCH_LAST) {
     // Normal look on the left, selected look on the right.
-    const int slot = groupBase + (id - ID_SWATCH_FIRST);
+    const int slot = ColourNumberOf(chosenGroupId - ID_GROUP_FIRST, id - ID_SWATCH_FIRST) - 1;
     if (slot >= 0 && slot < kColourCount) picture = swatchBitmaps[slot];
-    if (id == currentSwatchId || (item->itemState & ODS_FOCUS)) source.x = r.right;
+    if (id == chosenSwatchId || (item->itemState & ODS_FOCUS)) source.x = r.right;
   } else {
     return 0;
   }
@@ -94,8 +95,4 @@ LRESULT OnDrawItem(const DRAWITEMSTRUCT* item) {
   memory.Select(picture);
   BitBlt(item->hDC, r.left, r.top, r.right, r.bottom, memory.Get(), source.x, source.y, SRCCOPY);
   return 1;
-}
-
-HBITMAP LoadResourceBitmap(const char* name, UINT flags) {
-  return static_cast<HBITMAP>(LoadImageA(appInstance, name, IMAGE_BITMAP, 0, 0, flags));
 }

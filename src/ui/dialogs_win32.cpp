@@ -1,11 +1,12 @@
 // The about box and the ending screen: modal dialogs built at run time from
 // the tables of ui/dialog_template.h, painted from bitmap resources.
+#include "ui/dialogs_win32.h"
+
 #include "base/layout.h"
 #include "diag/log.h"
 #include "resource_ids.h"
-#include "shell/app_state_win32.h"
+#include "ui/fonts_win32.h"
 #include "ui/gdi_win32.h"
-#include "ui/ui_win32.h"
 
 static_assert(kWsPopup == WS_POPUP && kWsChild == WS_CHILD && kWsVisible == WS_VISIBLE);
 static_assert(kBsOwnerDraw == BS_OWNERDRAW && kDsSetFont == DS_SETFONT);
@@ -43,8 +44,7 @@ INT_PTR RunDialog(HWND owner, DialogKind kind, DLGPROC procedure, LPARAM init) {
     return 0;
   }
   ClearLastError();
-  BusyScope busy(modalRunning);
-  const INT_PTR result = DialogBoxIndirectParamA(appInstance, block, owner, procedure, init);
+  const INT_PTR result = DialogBoxIndirectParamA(ProgramModule(), block, owner, procedure, init);
   LogLastError();
   GlobalFree(block);
   return result;
@@ -78,7 +78,7 @@ int DrawResourceBitmap(HDC dc, const char* name, int x, int y) {
 HBRUSH TransparentCtlColor(HDC dc) {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(0, 0, 0));
-  return hollowBrush;
+  return static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH));
 }
 
 INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -106,12 +106,11 @@ INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 }
 
 // The last screen: Esc and the system's close do nothing, only Quit (or
-// Enter) ends it. inputLock keeps the main window deaf meanwhile.
+// Enter) ends it.
 INT_PTR CALLBACK EndingDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       CenterDialog(dialog, DLG_ENDING);
-      inputLock = 1;
       return 1;
     case WM_ERASEBKGND:
       return DrawResourceBitmap(reinterpret_cast<HDC>(wParam), "EndingScrn", 0, 0);
@@ -121,7 +120,6 @@ INT_PTR CALLBACK EndingDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
     case WM_COMMAND:
       if (wParam == IDOK) {
         EndDialog(dialog, IDOK);
-        inputLock = 0;
         return 1;
       }
       return 0;

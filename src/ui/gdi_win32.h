@@ -4,9 +4,7 @@
 // the same scope, on every path.
 #include <windows.h>
 
-// A bitmap resource of the program at its own size, as a device-dependent
-// bitmap; null when it cannot be loaded.
-HBITMAP LoadResourceBitmap(const char* name, UINT flags = LR_DEFAULTCOLOR);
+#include "ui/resources_win32.h"
 
 // A memory device context compatible with `reference`. What is selected
 // into it is deselected again before the context is deleted.

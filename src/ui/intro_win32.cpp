@@ -1,12 +1,13 @@
 // The intro screen: the dot pattern over the whole screen, a shadow strip
 // along the picture's right and bottom edges, and the picture, composed off
 // screen and shown with one block transfer.
+#include "ui/intro_win32.h"
+
 #include <algorithm>
 
-#include "shell/app_state_win32.h"
-#include "ui/gdi_win32.h"
 #include "base/layout.h"
-#include "ui/ui_win32.h"
+#include "ui/gdi_win32.h"
+#include "ui/screen_buffer_win32.h"
 
 namespace {
 
