@@ -8,7 +8,6 @@
 #include "print/fault_guard_win32.h"
 #include "print/print_job.h"
 #include "print/printer_stretch_win32.h"
-#include "shell/app_state_win32.h"
 
 // The records the platform's 32-bit layout defines; the dialog checks the size.
 static_assert(sizeof(PRINTDLGA) == 66, "PRINTDLGA must have its packed 32-bit size");
@@ -93,7 +92,8 @@ class CPrinter::DcDevice : public PrintDevice {
   DWORD m_fault = 0;
 };
 
-CPrinter::CPrinter(HWND owner, const char* documentName) {
+CPrinter::CPrinter(HWND owner, const char* documentName, PrintJobOwner& jobOwner)
+    : m_jobOwner(jobOwner) {
   ZeroMemory(&m_printDlg, sizeof m_printDlg);
   ZeroMemory(&m_docInfo, sizeof m_docInfo);
   if (PrintPage(owner, documentName) == 1) LogMessage("CPrinter::CPrinter error trying to print");
@@ -164,20 +164,10 @@ int CPrinter::PrintPage(HWND owner, const char* documentName) {
   m_docInfo.cbSize = sizeof m_docInfo;
   m_docInfo.lpszDocName = documentName;
 
-  currentCursor = waitCursor;
-  SetCursor(currentCursor);
-  EnableWindow(owner, FALSE);
-
+  m_jobOwner.JobStarting();
   DcDevice device(*this, dc);
   const int result = RunPrintJob(device);
-
-  EnableWindow(owner, TRUE);
-  // Whatever was typed or clicked while the job ran must not act now.
-  FlushInput(owner);
-  POINT pt;
-  if (GetCursorPos(&pt)) {
-    PostMessageA(owner, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
-  }
+  m_jobOwner.JobEnded();
 
   // The driver runs inside DeleteDC too; after a fault it is the one call
   // left, and it is guarded as the others were.

@@ -7,9 +7,20 @@
 
 #include "page/load_pages.h"
 
+// The window that owns a print job keeps its own state around the job: it is
+// told when the job starts, once a printer is chosen, and when it has ended,
+// while the printer's context is still open. A job whose printer dialog is
+// cancelled neither starts nor ends.
+class PrintJobOwner {
+ public:
+  virtual ~PrintJobOwner() = default;
+  virtual void JobStarting() = 0;
+  virtual void JobEnded() = 0;
+};
+
 class CPrinter {
  public:
-  CPrinter(HWND owner, const char* documentName);
+  CPrinter(HWND owner, const char* documentName, PrintJobOwner& jobOwner);
   virtual ~CPrinter();
 
   // The picture to print, as left, top, width, height: the page image.
@@ -30,4 +41,5 @@ class CPrinter {
  private:
   class DcDevice;
   void ReleaseDialogBlocks();
+  PrintJobOwner& m_jobOwner;
 };

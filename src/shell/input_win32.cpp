@@ -7,6 +7,7 @@
 #include "page/load_pages_win32.h"
 #include "page/page_list.h"
 #include "shell/app_state_win32.h"
+#include "shell/long_operation_win32.h"
 #include "ui/controls.h"
 #include "ui/frame_win32.h"
 
@@ -25,18 +26,6 @@ bool OnPage(int x, int y) {
 // window system sees: under Wine only such a wait puts what was drawn (the
 // pressed button) on the screen before the pause ends.
 void PauseThread(DWORD millis) { MsgWaitForMultipleObjects(0, nullptr, FALSE, millis, 0); }
-
-// After a long operation: the cursor follows where the mouse is now, without
-// the mouse having to move, and the keyboard comes back to the main window.
-void RepostMousePosition(HWND window) {
-  POINT at = {};
-  GetCursorPos(&at);
-  mousePoint.x = at.x;
-  mousePoint.y = at.y;
-  // The window covers the screen from (0, 0): screen and client points agree.
-  PostMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
-  SetFocus(window);
-}
 
 // Flashes the button with `id` and posts its command.
 void PressButton(HWND window, int id, DWORD pauseAfter) {
@@ -70,17 +59,12 @@ LRESULT OnLButtonDown(HWND window, WPARAM, LPARAM lParam) {
   const int x = static_cast<int>(LOWORD(lParam)) - kPageLeft;
   const int y = static_cast<int>(HIWORD(lParam)) - kPageTop;
   if (!Pages().IsPointOnDIBFillLocation(x, y, colourNumber)) return 0;
-  PutUpCursor(waitCursor);
-  EnableWindow(window, FALSE);
   {
-    BusyScope busy(animationRunning);
+    LongOperation fill(window, animationRunning);
     LogMessage("OnLButtonDown : fill from x %i y %i", x, y);
     FillAt(Pages(), window, x, y, colourNumber);
+    Pages().MarkColoured();
   }
-  EnableWindow(window, TRUE);
-  FlushInput(window);
-  Pages().MarkColoured();
-  RepostMousePosition(window);
   LogMessage("OnLButtonDown : fill done after %u points", animationTiming.pointsProcessed);
   return 0;
 }
@@ -143,16 +127,11 @@ LRESULT OnKeyDown(HWND window, WPARAM key, LPARAM) {
 
 LRESULT OnClear(HWND window) {
   if (Pages().IsCleared()) return 0;
-  PutUpCursor(waitCursor);
-  EnableWindow(window, FALSE);
   {
-    BusyScope busy(animationRunning);
+    LongOperation clearing(window, animationRunning);
     LogMessage("OnClear : clearing");
     ClearPage(Pages(), window);  // marks the page cleared when it was
   }
-  EnableWindow(window, TRUE);
-  FlushInput(window);
-  RepostMousePosition(window);
   LogMessage("OnClear : clearing done after %u points", animationTiming.pointsProcessed);
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "resource_ids.h"
 #include "shell/app_state_win32.h"
 #include "shell/input_win32.h"
+#include "shell/long_operation_win32.h"
 #include "shell/shell_win32.h"
 #include "sound/wave_win32.h"
 #include "ui/controls_win32.h"
@@ -224,7 +225,8 @@ LRESULT OnCommand(HWND window, int id) {
       return 0;
     case ID_PRINT: {
       BusyScope busy(modalRunning);
-      CPrinter printer(window, kPrintJobTitle);
+      PrintJobScope job(window);
+      CPrinter printer(window, kPrintJobTitle, job);
     }
       SetFocus(window);
       return 1;
