@@ -6,6 +6,7 @@
 
 #include "page/animation.h"
 #include "base/page_format.h"
+#include "page/page_titles.h"
 
 struct HDC__;
 struct HWND__;
@@ -101,10 +102,6 @@ class PageCounter : public PageCounterBase {
 
 PageCounter& ThePageCounter();
 #define pageCounter (ThePageCounter())
-
-constexpr int kPageCount = 6;
-extern const char* const PageFileNames[kPageCount];
-extern const int PageTitleRows[kPageCount];
 
 // Loads the current page or, while that fails, steps the counter (forwards
 // for step > 0, backwards otherwise) and tries again, until each of the six

@@ -4,10 +4,6 @@
 
 namespace assetgen {
 
-const char* const kPageFiles[kPageCount] = {"p0003.t14", "p0013.t14", "p0016.t14",
-                                            "p0021.t14", "p0048.t14", "p0000.t14"};
-const int kPageTitleRows[kPageCount] = {3, 13, 16, 21, 48, 0};
-
 std::string TabFile(int id) { return "tab" + std::to_string(id) + ".bmp"; }
 std::string SwatchFile(int id) { return "swatch" + std::to_string(id) + ".bmp"; }
 std::string WaveFile(int id) {

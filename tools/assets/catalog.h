@@ -20,7 +20,6 @@ struct PictureInfo {
 // Tab and swatch ids and their counts come from the program's own tables
 // (ui/controls.h), so the pictures always match what it loads.
 constexpr int kTitleRows = kTitleRowCount;
-constexpr int kPageCount = 6;
 constexpr int kSampleRate = 22050;
 
 // All bitmaps, in the order of the contact sheet.
@@ -29,10 +28,6 @@ std::vector<PictureInfo> AllPictures();
 std::string TabFile(int id);
 std::string SwatchFile(int id);
 std::string WaveFile(int id);
-
-// Page files in page order, and the title row that names each page.
-extern const char* const kPageFiles[kPageCount];
-extern const int kPageTitleRows[kPageCount];
 
 // The 51 names of the title strip, row by row (the page tool lists the pages
 // by them too).

@@ -112,43 +112,6 @@ bool DecodeBmp24(const Bytes& f, RgbImage* out) {
   return true;
 }
 
-Bytes EncodePage(const std::vector<uint8_t>& ink) {
-  const int stride = ((kPageWidth + 31) / 32) * 4;
-  const uint32_t imageSize = static_cast<uint32_t>(stride) * kPageHeight;
-  Bytes f;
-  f.push_back(0x43);  // 'C'
-  f.push_back(0x45);  // 'E'
-  Put32(f, 62 + imageSize);
-  Put16(f, 0);
-  Put16(f, 0);
-  Put32(f, 62);
-  PutBitmapInfoHeader(f, kPageWidth, kPageHeight, 1, imageSize, 2);
-  Put32(f, 0x00000000);  // clear bit: outline
-  Put32(f, 0x00FFFFFF);  // set bit: empty area
-  for (int y = kPageHeight - 1; y >= 0; --y) {
-    Bytes row(stride, 0xFF);
-    for (int x = 0; x < kPageWidth; ++x)
-      if (ink[static_cast<size_t>(y) * kPageWidth + x]) row[x / 8] &= ~(0x80 >> (x % 8));
-    f.insert(f.end(), row.begin(), row.end());
-  }
-  return f;
-}
-
-bool DecodePage(const Bytes& f, std::vector<uint8_t>* ink) {
-  if (f.size() < 62 || f[0] != 0x43 || f[1] != 0x45) return false;
-  if (Get32(f, 18) != kPageWidth || Get32(f, 22) != kPageHeight || Get16(f, 28) != 1) return false;
-  const uint32_t off = Get32(f, 10);
-  const size_t stride = ((kPageWidth + 31) / 32) * 4;
-  if (off > f.size() || stride * kPageHeight > f.size() - off) return false;
-  ink->assign(static_cast<size_t>(kPageWidth) * kPageHeight, 0);
-  for (int y = 0; y < kPageHeight; ++y) {
-    const uint8_t* row = f.data() + off + (kPageHeight - 1 - y) * stride;
-    for (int x = 0; x < kPageWidth; ++x)
-      (*ink)[static_cast<size_t>(y) * kPageWidth + x] = (row[x / 8] & (0x80 >> (x % 8))) ? 0 : 1;
-  }
-  return true;
-}
-
 Bytes EncodeCursor(const std::vector<uint8_t>& px, int hotX, int hotY) {
   const int n = 32, rowBytes = 4;
   Bytes img;

@@ -5,6 +5,7 @@
 
 #include "catalog.h"
 #include "makers.h"
+#include "page/page_file.h"
 
 namespace assetgen {
 
@@ -60,13 +61,14 @@ class Sheet {
     return cache_[file] = ToSurface(img);
   }
   cairo_surface_t* Page(int i) {
-    std::string key = std::string("page:") + kPageFiles[i];
+    std::string key = std::string("page:") + PageFileBaseName(i);
     auto it = cache_.find(key);
     if (it != cache_.end()) return it->second;
     Bytes b;
     std::vector<uint8_t> ink;
-    if (!ReadFile(dist_ + "/SaveTintalo14/" + kPageFiles[i], &b) || !DecodePage(b, &ink)) {
-      std::fprintf(stderr, "sheet: cannot read page %s\n", kPageFiles[i]);
+    const std::string path = dist_ + "/" + kPageFolder + "/" + PageFileBaseName(i);
+    if (!ReadFile(path, &b) || !DecodeOneBitPage(b, &ink)) {
+      std::fprintf(stderr, "sheet: cannot read page %s\n", PageFileBaseName(i));
       ok_ = false;
       ink.assign(static_cast<size_t>(kPageWidth) * kPageHeight, 0);
     }
@@ -108,7 +110,7 @@ void ColouringScreen(Sheet& s, cairo_t* cr, double ox, double oy, int page) {
   s.Put(cr, "LeftRightBorder.bmp", 934, 90, 90, 0, 90, 588);
   cairo_set_source_surface(cr, s.Page(page), 90, 90);
   cairo_paint(cr);
-  s.Put(cr, "Titles.bmp", 414, 705, 0, 40 * kPageTitleRows[page], 196, 40);
+  s.Put(cr, "Titles.bmp", 414, 705, 0, 40 * PageTitleRows[page], 196, 40);
   s.Put(cr, "QuitBtn.bmp", 13, 20);
   s.Put(cr, "PrintBtn.bmp", 447, 15);
   s.Put(cr, "ClearBtnDn.bmp", 513, 15);
@@ -256,7 +258,8 @@ bool WriteContactSheet(const std::string& assets, const std::string& dist, const
   y += 16 + 128 + 30;
   for (int i = 0; i < kPageCount; ++i) {
     double px = 20 + (i % 3) * 700, py = y + (i / 3) * 520;
-    Label(cr, std::string(kPageFiles[i]) + " : " + kTitleNames[kPageTitleRows[i]], px, py + 12);
+    Label(cr, std::string(PageFileBaseName(i)) + " : " + kTitleNames[PageTitleRows[i]], px,
+          py + 12);
     cairo_save(cr);
     cairo_translate(cr, px, py + 18);
     cairo_scale(cr, 0.8, 0.8);

@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "page/page_colors.h"
 #include "base/page_format.h"
+#include "page/page_colors.h"
+#include "page/page_file.h"
 #include "picture_seeds.h"
 
 namespace {
@@ -84,14 +85,11 @@ PageParts OneBitParts() {
   h.biSizeImage = static_cast<uint32_t>(stride * kPageHeight);
   h.biXPelsPerMeter = h.biYPelsPerMeter = 3780;
   p.info.bmiColors[1] = {255, 255, 255, 0};
-  p.pixels.assign(static_cast<size_t>(stride) * kPageHeight, 0);
-  for (int y = 0; y < kPageHeight; ++y) {
-    for (int x = 0; x < kPageWidth; ++x) {
-      if (Ink(x, y)) continue;
-      p.pixels[static_cast<size_t>(kPageHeight - 1 - y) * stride + x / 8] |=
-          static_cast<uint8_t>(0x80 >> (x % 8));
-    }
-  }
+  Bytes ink(kPagePixels);
+  for (int y = 0; y < kPageHeight; ++y)
+    for (int x = 0; x < kPageWidth; ++x) ink[static_cast<size_t>(y) * kPageWidth + x] = Ink(x, y);
+  const Bytes file = EncodeOneBitPage(ink);
+  p.pixels.assign(file.begin() + kOneBitPixelOffset, file.end());
   return p;
 }
 

@@ -59,7 +59,7 @@ struct Tool {
     err << name << ": " << why << "\n";
     return kFailed;
   }
-  std::string PageFolder() const { return JoinPath(playFolder, "SaveTintalo14"); }
+  std::string PageFolder() const { return JoinPath(playFolder, kPageFolder); }
   std::string Restore1(const std::string& page) const { return name + " restore " + page; }
 };
 
@@ -455,12 +455,6 @@ int Import(const Tool& t, const std::vector<std::string>& a) {
   return kDone;
 }
 
-// The page file's own name, without the folder the program reads it from.
-std::string PageFileName(int page) {
-  std::string path = PageFileNames[page];
-  return path.substr(path.find_last_of("\\/") + 1);
-}
-
 const char* PageTitle(int page) { return PageTitleNames[PageTitleRows[page]]; }
 
 // A line as typed, without the line end a Windows console adds.
@@ -508,7 +502,7 @@ bool ChoosePage(const Tool& t, const std::string& arg, PageChoice* c) {
       return false;
     }
     c->number = n;
-    c->path = JoinPath(t.PageFolder(), PageFileName(n - 1));
+    c->path = JoinPath(t.PageFolder(), PageFileBaseName(n - 1));
     c->shown = "page " + std::to_string(n) + " (" + PageTitle(n - 1) + ")";
     return true;
   }
@@ -613,7 +607,7 @@ bool PageFolderThere(const Tool& t) {
 
 void ListPages(const Tool& t) {
   for (int i = 0; i < kPageCount; ++i)
-    t.out << "  " << i + 1 << "  " << PageTitle(i) << "  (" << PageFileName(i) << ")\n";
+    t.out << "  " << i + 1 << "  " << PageTitle(i) << "  (" << PageFileBaseName(i) << ")\n";
 }
 
 // The console way to put a page back: which page, then which version.
@@ -711,7 +705,7 @@ int Drop(const Tool& t, const std::string& picturePath) {
     return finish(kFailed);
   }
   const int index = choice - 1;
-  const std::string pagePath = JoinPath(t.PageFolder(), PageFileName(index));
+  const std::string pagePath = JoinPath(t.PageFolder(), PageFileBaseName(index));
   int kept = 0;
   std::string keptPath;
   e = PutFile(pagePath, page.file, &kept, &keptPath);

@@ -17,6 +17,7 @@
 #include "files.h"
 #include "music/midi_file.h"
 #include "page/page_colors.h"
+#include "page/page_file.h"
 
 namespace fs = std::filesystem;
 using namespace assetgen;
@@ -222,7 +223,8 @@ TEST_F(Generated, FillSoundsAreAllDifferent) {
 }
 
 TEST_F(Generated, PagesAreOneBitPagesWithTheTypeMark) {
-  for (const char* name : kPageFiles) {
+  for (int page = 0; page < kPageCount; ++page) {
+    const char* name = PageFileBaseName(page);
     Bytes f = Load(Dist() / "SaveTintalo14" / name);
     ASSERT_GE(f.size(), 62u) << name;
     EXPECT_EQ(f[0], 0x43) << name;
@@ -295,10 +297,11 @@ std::vector<int> AreaSizes(const std::vector<uint8_t>& ink, int w, int h) {
 }  // namespace
 
 TEST_F(Generated, PagesHaveManyClosedAreasAndFewSpecks) {
-  for (const char* name : kPageFiles) {
+  for (int page = 0; page < kPageCount; ++page) {
+    const char* name = PageFileBaseName(page);
     SCOPED_TRACE(name);
     std::vector<uint8_t> ink;
-    ASSERT_TRUE(DecodePage(Load(Dist() / "SaveTintalo14" / name), &ink));
+    ASSERT_TRUE(DecodeOneBitPage(Load(Dist() / "SaveTintalo14" / name), &ink));
     std::vector<int> sizes = AreaSizes(ink, kPageWidth, kPageHeight);
     int areas = 0, specks = 0;
     for (int n : sizes) (n >= 50 ? areas : specks)++;

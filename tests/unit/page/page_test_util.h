@@ -12,52 +12,30 @@
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
 #include "diag/log.h"
 #include "page/animation.h"
 #include "page/load_pages.h"
 #include "page/page_colors.h"
+#include "page/page_file.h"
 #include "page/page_platform.h"
 
 namespace pagetest {
 
 using Bytes = std::vector<uint8_t>;
 
-inline void Put16(Bytes& b, size_t at, uint32_t v) {
-  b[at] = v & 0xFF;
-  b[at + 1] = (v >> 8) & 0xFF;
-}
-inline void Put32(Bytes& b, size_t at, uint32_t v) {
-  Put16(b, at, v & 0xFFFF);
-  Put16(b, at + 2, v >> 16);
-}
-inline uint32_t Get32(const Bytes& b, size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
+// Numbers written into a file's bytes in place, at byte `at`.
+inline void Put16(Bytes& b, size_t at, uint32_t v) { Put16LE(b.data() + at, v); }
+inline void Put32(Bytes& b, size_t at, uint32_t v) { Put32LE(b.data() + at, v); }
+inline uint32_t Get32(const Bytes& b, size_t at) { return Get32LE(b.data() + at); }
 
 // A one-bit page as a page may be supplied: `ink(x, y)` says where the
-// outline is. Two-entry colour table, pixels at 62.
+// outline is.
 inline Bytes OneBitPage(const std::function<bool(int, int)>& ink, int W = kPageWidth, int H = kPageHeight) {
-  const int stride = (W + 31) / 32 * 4;
-  Bytes f(62 + static_cast<size_t>(stride) * H, 0);
-  f[0] = 'C';
-  f[1] = 'E';
-  Put32(f, 2, static_cast<uint32_t>(f.size()));
-  Put32(f, 10, 62);
-  Put32(f, 14, 40);
-  Put32(f, 18, static_cast<uint32_t>(W));
-  Put32(f, 22, static_cast<uint32_t>(H));
-  Put16(f, 26, 1);
-  Put16(f, 28, 1);
-  Put32(f, 34, static_cast<uint32_t>(stride * H));
-  Put32(f, 58, 0x00FFFFFF);  // entry 1 white
-  for (int y = 0; y < H; ++y) {
-    for (int x = 0; x < W; ++x) {
-      if (ink(x, y)) continue;
-      size_t at = 62 + static_cast<size_t>(H - 1 - y) * stride + x / 8;
-      f[at] |= static_cast<uint8_t>(0x80 >> (x % 8));
-    }
-  }
-  return f;
+  Bytes bits(static_cast<size_t>(W) * H);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) bits[static_cast<size_t>(y) * W + x] = ink(x, y);
+  return EncodeOneBitPage(bits, W, H);
 }
 
 inline Bytes BlankOneBitPage() {
