@@ -1,7 +1,7 @@
 #pragma once
-// Little-endian numbers in byte buffers, as the page file, the BMP and WAVE
-// files and the RIFF container store them. Put*LE on a pointer writes in
-// place; on a vector it appends. Get*LE reads from a pointer the caller has
+// Numbers in byte buffers: little-endian as the page file, BMP, WAVE and
+// RIFF store them, big-endian as MIDI and PNG do. Put* on a pointer writes
+// in place; on a vector it appends. Get* reads from a pointer the caller has
 // checked to hold enough bytes.
 #include <cstdint>
 #include <vector>
@@ -25,4 +25,12 @@ inline void Put32LE(std::vector<uint8_t>& b, uint32_t v) {
 inline uint16_t Get16LE(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 inline uint32_t Get32LE(const uint8_t* p) {
   return static_cast<uint32_t>(Get16LE(p)) | static_cast<uint32_t>(Get16LE(p + 2)) << 16;
+}
+
+inline void Put32BE(std::vector<uint8_t>& b, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<uint8_t>(v >> shift));
+}
+inline uint16_t Get16BE(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+inline uint32_t Get32BE(const uint8_t* p) {
+  return static_cast<uint32_t>(Get16BE(p)) << 16 | Get16BE(p + 2);
 }

@@ -15,9 +15,6 @@ namespace assetgen {
 
 using Bytes = std::vector<uint8_t>;
 
-void Put16(Bytes& b, uint32_t v);
-void Put32(Bytes& b, uint32_t v);
-
 // Writes the file unless it already holds exactly these bytes, so that
 // unchanged assets keep their time stamps. Returns false on an I/O error.
 bool WriteIfChanged(const std::string& path, const Bytes& data, bool* changed);

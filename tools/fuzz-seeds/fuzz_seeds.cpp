@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
 #include "base/page_format.h"
 #include "page/page_colors.h"
 #include "page/page_file.h"
@@ -239,12 +240,9 @@ void WritePageSeeds(const std::string& dir) {
 
 // ---------------------------------------------------------------- MIDI
 
-Bytes Be32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
-Bytes Le32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
-
 Bytes MThd(int format, int tracks, int division, uint32_t length = 6) {
   Bytes b = {'M', 'T', 'h', 'd'};
-  Append(&b, Be32(length));
+  Put32BE(b, length);
   Append(&b, {uint8_t(format >> 8), uint8_t(format), uint8_t(tracks >> 8), uint8_t(tracks),
               uint8_t(division >> 8), uint8_t(division)});
   return b;
@@ -252,14 +250,14 @@ Bytes MThd(int format, int tracks, int division, uint32_t length = 6) {
 
 Bytes MTrk(const Bytes& data) {
   Bytes b = {'M', 'T', 'r', 'k'};
-  Append(&b, Be32(static_cast<uint32_t>(data.size())));
+  Put32BE(b, static_cast<uint32_t>(data.size()));
   Append(&b, data);
   return b;
 }
 
 Bytes MTrkLength(const Bytes& data, uint32_t length) {
   Bytes b = {'M', 'T', 'r', 'k'};
-  Append(&b, Be32(length));
+  Put32BE(b, length);
   Append(&b, data);
   return b;
 }
@@ -280,9 +278,9 @@ Bytes Smf(int format, int division, const std::vector<Bytes>& tracks) {
 
 Bytes Rmid(const Bytes& smf, uint32_t riffSize, uint32_t dataSize) {
   Bytes b = {'R', 'I', 'F', 'F'};
-  Append(&b, Le32(riffSize));
+  Put32LE(b, riffSize);
   Append(&b, {'R', 'M', 'I', 'D', 'd', 'a', 't', 'a'});
-  Append(&b, Le32(dataSize));
+  Put32LE(b, dataSize);
   Append(&b, smf);
   return b;
 }

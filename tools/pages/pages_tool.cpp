@@ -5,6 +5,7 @@
 #include <fstream>
 #include <new>
 
+#include "base/bytes.h"
 #include "diag/log.h"
 #include "line_art.h"
 #include "page/load_pages.h"
@@ -107,23 +108,18 @@ bool EndsWith(const std::string& path, const std::string& ending) {
   return p.size() > ending.size() && p.compare(p.size() - ending.size(), ending.size(), ending) == 0;
 }
 
-uint32_t Le(const std::vector<uint8_t>& b, size_t at, int bytes) {
-  uint32_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | b[at + static_cast<size_t>(i)];
-  return v;
-}
-
 // Why `bytes` are not a page the program shows, in plain words; empty when
 // the header is one. The engine has the last word when it loads the page.
 std::string PageProblem(const std::vector<uint8_t>& b) {
   const std::string use = "; to make a page from a picture, use import";
   int w = 0, h = 0;
   if (PictureSize(b.data(), b.size(), &w, &h).empty()) return "is a picture, not a page file" + use;
-  if (b.size() < 2 || Le(b, 0, 2) != BFTYPE) return "is not a page file" + use;
+  if (b.size() < 2 || Get16LE(b.data()) != BFTYPE) return "is not a page file" + use;
   if (b.size() < kFileHeaderSize + kInfoHeaderSize)
     return "is a damaged page file: it is cut short";
-  const int width = static_cast<int32_t>(Le(b, 18, 4)), height = static_cast<int32_t>(Le(b, 22, 4));
-  const int bits = static_cast<int>(Le(b, 28, 2));
+  const int width = static_cast<int32_t>(Get32LE(b.data() + 18)),
+            height = static_cast<int32_t>(Get32LE(b.data() + 22));
+  const int bits = static_cast<int>(Get16LE(b.data() + 28));
   if (width != kPageWidth || height != kPageHeight)
     return "is a page of " + std::to_string(width) + " x " + std::to_string(height) +
            " pixels; the program's pages are " + std::to_string(kPageWidth) + " x " +
@@ -476,7 +472,7 @@ std::string Describe(const Version& v) {
   std::string kind;
   if (!ReadBytes(v.path, &bytes).empty() || !PageProblem(bytes).empty()) {
     kind = "not a page the program shows";
-  } else if (Le(bytes, 28, 2) == 1) {
+  } else if (Get16LE(bytes.data() + 28) == 1) {
     kind = "not coloured";
   } else {
     long coloured = 0;
