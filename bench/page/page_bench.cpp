@@ -17,7 +17,7 @@ namespace {
 // An empty 844 by 588 page, as a one-bit page is after loading.
 void MakeEmptyPage(LoadPages& page) {
   PageInfoHeader& h = page.m_bmp.bmiHeader;
-  h.biSize = 40;
+  h.biSize = kInfoHeaderSize;
   h.biWidth = kPageWidth;
   h.biHeight = kPageHeight;
   h.biPlanes = 1;

@@ -17,9 +17,10 @@ struct PictureInfo {
   int height;
 };
 
-// Tab and swatch ids and their counts come from the program's own tables
-// (ui/controls.h), so the pictures always match what it loads.
-constexpr int kTitleRows = kTitleRowCount;
+// Ids, counts and sizes of the pictures come from the program's own tables
+// (ui/controls.h, base/layout.h), so the pictures always match what it loads.
+
+// Of every WAVE sound.
 constexpr int kSampleRate = 22050;
 
 // All bitmaps, in the order of the contact sheet.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/bytes.h"
+#include "catalog.h"
 
 namespace assetgen {
 
@@ -255,8 +256,8 @@ Bytes EncodeWav(int bits, const std::vector<double>& samples) {
   Put32LE(f, 16);
   Put16LE(f, 1);  // PCM
   Put16LE(f, 1);  // mono
-  Put32LE(f, 22050);
-  Put32LE(f, 22050 * bytesPer);
+  Put32LE(f, kSampleRate);
+  Put32LE(f, kSampleRate * bytesPer);
   Put16LE(f, bytesPer);
   Put16LE(f, bits);
   tag("data");

@@ -50,7 +50,7 @@ struct RgbaImage {
 };
 bool DecodeIcon(const Bytes& file, std::vector<RgbaImage>* images);
 
-// Mono PCM WAVE at 22050 Hz; samples in -1..1 are quantised to 8 or 16 bits.
+// Mono PCM WAVE at kSampleRate (catalog.h); samples in -1..1 are quantised to 8 or 16 bits.
 Bytes EncodeWav(int bits, const std::vector<double>& samples);
 
 }  // namespace assetgen

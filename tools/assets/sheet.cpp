@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/layout.h"
 #include "catalog.h"
 #include "makers.h"
 #include "page/page_file.h"
@@ -104,13 +105,18 @@ void Label(cairo_t* cr, const std::string& text, double x, double y) {
 void ColouringScreen(Sheet& s, cairo_t* cr, double ox, double oy, int page) {
   cairo_save(cr);
   cairo_translate(cr, ox, oy);
-  s.Put(cr, "TopBottomBorder.bmp", 0, 0, 0, 0, 1024, 90);
-  s.Put(cr, "TopBottomBorder.bmp", 0, 678, 0, 90, 1024, 90);
-  s.Put(cr, "LeftRightBorder.bmp", 0, 90, 0, 0, 90, 588);
-  s.Put(cr, "LeftRightBorder.bmp", 934, 90, 90, 0, 90, 588);
-  cairo_set_source_surface(cr, s.Page(page), 90, 90);
+  auto border = [&](const char* file, const BorderPiece& piece) {
+    s.Put(cr, file, piece.dest.x, piece.dest.y, piece.srcX, piece.srcY, piece.dest.width,
+          piece.dest.height);
+  };
+  border("TopBottomBorder.bmp", kTopBorder);
+  border("TopBottomBorder.bmp", kBottomBorder);
+  border("LeftRightBorder.bmp", kLeftBorder);
+  border("LeftRightBorder.bmp", kRightBorder);
+  cairo_set_source_surface(cr, s.Page(page), kPageLeft, kPageTop);
   cairo_paint(cr);
-  s.Put(cr, "Titles.bmp", 414, 705, 0, 40 * PageTitleRows[page], 196, 40);
+  s.Put(cr, "Titles.bmp", kTitlePlate.x, kTitlePlate.y, 0, kTitlePlate.height * PageTitleRows[page],
+        kTitlePlate.width, kTitlePlate.height);
   s.Put(cr, "QuitBtn.bmp", 13, 20);
   s.Put(cr, "PrintBtn.bmp", 447, 15);
   s.Put(cr, "ClearBtnDn.bmp", 513, 15);
