@@ -6,15 +6,11 @@
 
 #include "page/animation.h"
 #include "base/page_format.h"
+#include "base/place_rect.h"
 #include "page/page_titles.h"
 
 struct HDC__;
 struct HWND__;
-
-// Placement of a picture on paper: left, top, width, height.
-struct PlaceRect {
-  int32_t left, top, width, height;
-};
 
 // The stretching call of print rendering: draws the srcWidth by srcHeight
 // image `bits`, described by `header`, into `rcDraw` of `dc` and returns the
