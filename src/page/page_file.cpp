@@ -19,26 +19,27 @@ void ExpandOneBitRow(const uint8_t* bits, uint8_t* out, int width, uint8_t set, 
 std::vector<uint8_t> EncodeOneBitPage(const std::vector<uint8_t>& ink, int width, int height) {
   const int stride = OneBitBytesPerLine(width);
   const uint32_t imageSize = static_cast<uint32_t>(stride) * static_cast<uint32_t>(height);
-  std::vector<uint8_t> f;
+  const PageFileHeader head = {BFTYPE, kOneBitPixelOffset + imageSize, 0, 0, kOneBitPixelOffset};
+  MYBITMAPINFO info = {};
+  PageInfoHeader& h = info.bmiHeader;
+  h.biSize = kInfoHeaderSize;
+  h.biWidth = width;
+  h.biHeight = height;  // positive: bottom row first
+  h.biPlanes = 1;
+  h.biBitCount = 1;
+  h.biCompression = 0;
+  h.biSizeImage = imageSize;
+  h.biXPelsPerMeter = h.biYPelsPerMeter = kOneBitPelsPerMeter;
+  h.biClrUsed = h.biClrImportant = 2;
+  info.bmiColors[0] = {0, 0, 0, 0};           // clear bit: outline
+  info.bmiColors[1] = {0xFF, 0xFF, 0xFF, 0};  // set bit: empty area
+  // The records as the loader reads them, cut after the two colours.
+  uint8_t record[kInfoRecordSize];
+  std::vector<uint8_t> f(kOneBitPixelOffset);
+  EncodeFileHeader(head, f.data());
+  EncodeInfoRecord(info, record);
+  std::copy(record, record + (kOneBitPixelOffset - kFileHeaderSize), f.begin() + kFileHeaderSize);
   f.reserve(kOneBitPixelOffset + imageSize);
-  Put16LE(f, BFTYPE);
-  Put32LE(f, kOneBitPixelOffset + imageSize);
-  Put16LE(f, 0);  // not cleared
-  Put16LE(f, 0);
-  Put32LE(f, kOneBitPixelOffset);
-  Put32LE(f, kInfoHeaderSize);
-  Put32LE(f, static_cast<uint32_t>(width));
-  Put32LE(f, static_cast<uint32_t>(height));
-  Put16LE(f, 1);  // planes
-  Put16LE(f, 1);  // bits per pixel
-  Put32LE(f, 0);  // uncompressed
-  Put32LE(f, imageSize);
-  Put32LE(f, kOneBitPelsPerMeter);
-  Put32LE(f, kOneBitPelsPerMeter);
-  Put32LE(f, 2);           // colours used
-  Put32LE(f, 2);           // colours important
-  Put32LE(f, 0x00000000);  // clear bit: outline
-  Put32LE(f, 0x00FFFFFF);  // set bit: empty area
   // Bottom row first; the filler bits at the end of a row are set, as empty.
   std::vector<uint8_t> row(static_cast<size_t>(stride));
   for (int y = height - 1; y >= 0; --y) {
