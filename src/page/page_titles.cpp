@@ -29,7 +29,7 @@ constexpr bool NameFits(const char* name, int row) {
 
 constexpr bool AllNamesFit() {
   for (int i = 0; i < kPageCount; ++i)
-    if (!NameFits(PageFileNames[i], PageTitleRows[i]) || PageTitleRows[i] >= kTitleRowCount)
+    if (!NameFits(PageFileNames[i], PageTitleRows[i]) || PageTitleRows[i] >= kTitleCount)
       return false;
   return true;
 }
@@ -39,7 +39,7 @@ static_assert(AllNamesFit(), "a page file is named by its title row, in the page
 
 const char* PageFileBaseName(int page) { return PageFileNames[page] + kFolderPrefix; }
 
-const char* const PageTitleNames[kTitleRowCount] = {
+constexpr const char* const PageTitleNames[kTitleCount] = {
     "Owl",       "Apple",    "Bear",     "Fish",     "Bird",    "Boat",     "Bunny",   "Car",
     "Castle",    "Clown",    "Cow",      "Dinosaur", "Dog",     "House",    "Dragon",  "Duck",
     "Butterfly", "Elephant", "Flower",   "Frog",     "Giraffe", "Train",    "Horse",   "Kite",
@@ -48,3 +48,15 @@ const char* const PageTitleNames[kTitleRowCount] = {
     "Whale",     "Zebra",    "Balloons", "Cake",     "Crab",    "Ladybird", "Octopus", "Teddy",
     "Rocket",    "Bee",      "Seahorse",
 };
+
+namespace {
+
+// A missing name would leave its row null.
+constexpr bool EveryRowNamed() {
+  for (const char* name : PageTitleNames)
+    if (!name) return false;
+  return true;
+}
+static_assert(EveryRowNamed(), "one name for every row of the title strip");
+
+}  // namespace

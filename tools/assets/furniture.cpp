@@ -284,7 +284,7 @@ void MakeFurniture(PictureSet* out) {
   (*out)["LeftRightBorder.bmp"] = std::move(sides);
 
   auto titles = std::make_unique<Canvas>(kTitlePlate.width, kTitlesBitmapHeight);
-  for (int r = 0; r < kTitleRowCount; ++r) {
+  for (int r = 0; r < kTitleCount; ++r) {
     const int rowTop = kTitlePlate.height * r;
     Blit(frame, kTitle.x, kTitle.y, kTitle.w, kTitle.h, *titles, 0, rowTop);
     DrawTitlePlate(*titles, rowTop, kTitleNames[r]);
