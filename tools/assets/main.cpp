@@ -9,6 +9,7 @@
 
 #include "catalog.h"
 #include "makers.h"
+#include "music/music_control.h"
 #include "page/page_file.h"
 
 using namespace assetgen;
@@ -45,7 +46,7 @@ bool Generate(const std::string& assets, const std::string& dist) {
   write(assets + "/TINTALOIcon.ico", MakeIcon());
   for (int id = 1; id <= kWaveCount; ++id)
     write(assets + "/" + WaveFile(id), EncodeWav(WaveFormat(id).bits, MakeWave(id)));
-  write(dist + "/tintalo14.mid", MakeMusic());
+  write(dist + "/" + kMusicFileName, MakeMusic());
   for (int i = 0; i < kPageCount; ++i)
     write(pageFolder + "/" + PageFileBaseName(i), EncodeOneBitPage(MakePage(i)));
 
