@@ -53,6 +53,17 @@ std::vector<uint8_t> EncodeOneBitPage(const std::vector<uint8_t>& ink, int width
   return f;
 }
 
+PageInfoHeader SavedPageInfoHeader() {
+  PageInfoHeader h = {};
+  h.biSize = kInfoHeaderSize;
+  h.biWidth = kPageWidth;
+  h.biHeight = kPageHeight;
+  h.biPlanes = 1;
+  h.biBitCount = 8;
+  h.biSizeImage = kPagePixels;
+  return h;
+}
+
 bool DecodeOneBitPage(const std::vector<uint8_t>& f, std::vector<uint8_t>* ink) {
   if (f.size() < kOneBitPixelOffset || Get16LE(f.data()) != BFTYPE) return false;
   if (Get32LE(f.data() + 18) != static_cast<uint32_t>(kPageWidth) ||

@@ -29,6 +29,11 @@ std::vector<uint8_t> EncodeOneBitPage(const std::vector<uint8_t>& ink, int width
 // page of kPageWidth by kPageHeight whose rows all lie inside it.
 bool DecodeOneBitPage(const std::vector<uint8_t>& file, std::vector<uint8_t>* ink);
 
+// The info header of a page as the program saves it: kPageWidth by
+// kPageHeight, eight bits a pixel, uncompressed, bottom row first; the
+// resolution and the colour counts 0.
+PageInfoHeader SavedPageInfoHeader();
+
 // Sets the red, green and blue of all 256 entries of `info`'s colour table
 // to the page colour table; the fourth byte of each stays as it was.
 void CopyPageColourTable(MYBITMAPINFO& info);

@@ -71,25 +71,18 @@ struct PageParts {
 };
 
 PageParts OneBitParts() {
-  PageParts p = {};
-  const int stride = OneBitBytesPerLine(kPageWidth);
-  p.infoBytes = kInfoHeaderSize + 8;  // two colour entries
-  p.head.bfType = BFTYPE;
-  p.head.bfOffBits = static_cast<uint32_t>(kFileHeaderSize + p.infoBytes);
-  p.head.bfSize = p.head.bfOffBits + static_cast<uint32_t>(stride * kPageHeight);
-  PageInfoHeader& h = p.info.bmiHeader;
-  h.biSize = kInfoHeaderSize;
-  h.biWidth = kPageWidth;
-  h.biHeight = kPageHeight;
-  h.biPlanes = 1;
-  h.biBitCount = 1;
-  h.biSizeImage = static_cast<uint32_t>(stride * kPageHeight);
-  h.biXPelsPerMeter = h.biYPelsPerMeter = 3780;
-  p.info.bmiColors[1] = {255, 255, 255, 0};
   Bytes ink(kPagePixels);
   for (int y = 0; y < kPageHeight; ++y)
     for (int x = 0; x < kPageWidth; ++x) ink[static_cast<size_t>(y) * kPageWidth + x] = Ink(x, y);
+  // The page as supplied, taken apart. The file runs on into the pixels
+  // past the info record's size, so the record decodes whole; only its
+  // first infoBytes are written back.
   const Bytes file = EncodeOneBitPage(ink);
+  PageParts p = {};
+  p.head = DecodeFileHeader(file.data());
+  p.info = DecodeInfoRecord(file.data() + kFileHeaderSize);
+  p.infoBytes = kOneBitPixelOffset - kFileHeaderSize;  // two colour entries
+  p.info.bmiHeader.biXPelsPerMeter = p.info.bmiHeader.biYPelsPerMeter = 3780;
   p.pixels.assign(file.begin() + kOneBitPixelOffset, file.end());
   return p;
 }
@@ -103,13 +96,7 @@ PageParts EightBitParts() {
   p.head.bfType = BFTYPE;
   p.head.bfOffBits = kPixelOffset;
   p.head.bfSize = kSavedPageSize;
-  PageInfoHeader& h = p.info.bmiHeader;
-  h.biSize = kInfoHeaderSize;
-  h.biWidth = kPageWidth;
-  h.biHeight = kPageHeight;
-  h.biPlanes = 1;
-  h.biBitCount = 8;
-  h.biSizeImage = kPagePixels;
+  p.info.bmiHeader = SavedPageInfoHeader();
   for (int i = 0; i < 256; ++i) {
     p.info.bmiColors[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
                            static_cast<uint8_t>(i / 2), static_cast<uint8_t>(i & 1)};
