@@ -12,31 +12,24 @@
 
 #include "line_art.h"
 #include "page_test_util.h"
-#include "pages_tool.h"
+#include "pages_tool_fixture.h"
 #include "pictures.h"
 
 using namespace pagetest;
 
 namespace {
 
-class SafetyTest : public PageTest {
+class SafetyTest : public PagesToolTest {
  protected:
-  int Run(std::vector<std::string> args, const std::string& answers = "") {
-    out.str("");
-    err.str("");
-    std::istringstream in(answers);
-    return RunPagesTool(args, in, out, err, programFolder, "tintalo14-pages");
-  }
   void SetUp() override {
-    PageTest::SetUp();
+    PagesToolTest::SetUp();
+    toolName = "tintalo14-pages";
     programFolder = (dir_ / "play").string();
     std::filesystem::create_directories(programFolder + "/SaveTintalo14");
     shipped = OneBitPage([](int x, int y) { return x == 400 || y == 300; });
     WriteBytes(Page1(), shipped);
   }
   std::string Page1() const { return programFolder + "/SaveTintalo14/p0003.t14"; }
-  std::ostringstream out, err;
-  std::string programFolder;
   Bytes shipped;
 };
 

@@ -13,21 +13,15 @@
 
 #include "line_art.h"
 #include "page_test_util.h"
+#include "pages_tool_fixture.h"
 #include "pictures.h"
 
 using namespace pagetest;
 
 namespace {
 
-class ToolTest : public PageTest {
+class ToolTest : public PagesToolTest {
  protected:
-  // `answers` is what the parent types, line by line.
-  int Run(std::vector<std::string> args, const std::string& answers = "") {
-    out.str("");
-    err.str("");
-    std::istringstream in(answers);
-    return RunPagesTool(args, in, out, err, programFolder);
-  }
   // The number the tool reports in "N areas to colour", or -1.
   int ReportedAreas() const {
     const std::string text = out.str();
@@ -36,8 +30,6 @@ class ToolTest : public PageTest {
     size_t from = text.find_last_of(" :", at - 1);
     return std::stoi(text.substr(from + 1, at - from - 1));
   }
-  std::ostringstream out, err;
-  std::string programFolder = ".";
 };
 
 bool BoxInk(int x, int y) {
