@@ -178,17 +178,7 @@ TEST_F(SafetyTest, PagesOfARunningProgramAreLeftAlone) {
 
 TEST_F(SafetyTest, DamagedDarkAndHugePicturesAreRefused) {
   // A BMP cut short, as a copy that stopped.
-  Bytes bmp(54 + 300 * 200 * 3, 0xFF);
-  std::fill(bmp.begin(), bmp.begin() + 54, 0);
-  bmp[0] = 'B';
-  bmp[1] = 'M';
-  Put32(bmp, 2, static_cast<uint32_t>(bmp.size()));
-  Put32(bmp, 10, 54);
-  Put32(bmp, 14, 40);
-  Put32(bmp, 18, 300);
-  Put32(bmp, 22, 200);
-  Put16(bmp, 26, 1);
-  Put16(bmp, 28, 24);
+  const Bytes bmp = Bmp24(300, 200, [](int, int) { return false; });
   const Bytes cutBmp(bmp.begin(), bmp.begin() + static_cast<long>(bmp.size() * 85 / 100));
   // A GIF cut in its image data: a 2-colour 64 x 64 picture, its LZW data
   // in 255-byte blocks, cut at 60 %.
