@@ -43,7 +43,8 @@ struct Activation : ::testing::Test {
   }
   void TearDown() override {
     player.Close();  // the player has no destructor of its own
-    std::remove(file.c_str());  // beside the folder, not in it
+    // The backslash makes the file a neighbour of the folder, not part of it.
+    std::remove(file.c_str());
   }
   // The note-ons sent so far: each is the song's first event.
   int SongStarts() const {
