@@ -27,10 +27,8 @@ void OpenUp(const fs::path& dir) {
 }  // namespace
 
 TempFolder::TempFolder(const std::string& prefix) {
-  std::error_code ec;
-  fs::path base = fs::temp_directory_path(ec);
-  if (ec) base = "/tmp";
-  std::string pattern = (base / (prefix + "-XXXXXX")).string();
+  // Throws, naming the folder, when TMPDIR names one that is not there.
+  std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   if (mkdtemp(name.data()) == nullptr) {

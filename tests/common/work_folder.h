@@ -9,8 +9,8 @@ namespace testcommon {
 
 class TempFolder {
  public:
-  // The folder's name starts with `prefix`; throws std::runtime_error when
-  // no folder can be made, which fails the test that wanted it.
+  // The folder's name starts with `prefix`; throws when no folder can be
+  // made, which fails the test that wanted it.
   explicit TempFolder(const std::string& prefix = "tintalo-test");
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
