@@ -20,7 +20,7 @@
 
 namespace pagetest {
 
-using testcommon::Bytes;
+using Bytes = std::vector<uint8_t>;
 
 inline void Put16(Bytes& b, size_t at, uint32_t v) {
   b[at] = v & 0xFF;
