@@ -162,8 +162,8 @@ TEST_F(LoadTest, StandardBitmapIsRefusedAndThePageStaysAsItWas) {
 TEST_F(LoadTest, MissingFileLogsItsThreeLinesAndTheSystemReason) {
   // The platform's last error, as Windows sets it when an open fails.
   static uint32_t lastError;
-  LogPlatform platform = LogGetPlatform();
-  const LogPlatform saved = platform;
+  testcommon::LogPlatformScope keep;  // also when an assertion ends the test early
+  LogPlatform platform = keep.Saved();
   platform.lastError = [] { return lastError; };
   platform.setLastError = [](uint32_t code) { lastError = code; };
   platform.errorText = [](uint32_t code, std::string* out) {
@@ -187,7 +187,7 @@ TEST_F(LoadTest, MissingFileLogsItsThreeLinesAndTheSystemReason) {
   ClearLog();
   lastError = 183;
   EXPECT_EQ(page.LoadCOL("missing.t14"), 0);
-  LogSetPlatform(saved);
+  LogSetPlatform(keep.Saved());
 
   EXPECT_TRUE(before.SameAs(page));
   std::vector<std::string> log = LogLines();

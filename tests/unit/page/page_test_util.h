@@ -2,17 +2,17 @@
 // Shared pieces of the page tests: a scratch folder with the log on, page
 // files built in memory, and an animation host with a scripted clock.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "base/bytes.h"
+#include "common/file_bytes.h"
+#include "common/log_capture.h"
+#include "common/work_folder.h"
 #include "diag/log.h"
 #include "page/animation.h"
 #include "page/load_pages.h"
@@ -67,15 +67,8 @@ inline Bytes EightBitPage(const std::function<uint8_t(int, int)>& value) {
   return f;
 }
 
-inline void WriteBytes(const std::string& path, const Bytes& b) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-
-inline Bytes ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testcommon::ReadBytes;
+using testcommon::WriteBytes;
 
 inline uint8_t At(const LoadPages& p, int x, int y) { return p.m_lpDib[p.PixelIndex(x, y)]; }
 inline void Set(LoadPages& p, int x, int y, uint8_t v) { p.m_lpDib[p.PixelIndex(x, y)] = v; }
@@ -103,11 +96,6 @@ inline void Box(LoadPages& p, int x0, int y0, int x1, int y1) {
 class PageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/tintalo-page-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
     PageSetStorage(PagePlatformStorage());
     PageSetMemory(PageDefaultMemory());
     ASSERT_EQ(LogStart(), 1);
@@ -115,25 +103,10 @@ class PageTest : public ::testing::Test {
   void TearDown() override {
     PageSetStorage(PagePlatformStorage());
     PageSetMemory(PageDefaultMemory());
-    std::filesystem::current_path(old_);
-    std::error_code ec;
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(dir_, ec);
   }
 
   // The log's lines after its header, without their time prefixes.
-  std::vector<std::string> LogLines() const {
-    std::ifstream in("log.txt");
-    std::vector<std::string> lines;
-    std::string line;
-    int n = 0;
-    while (std::getline(in, line)) {
-      if (++n <= 3) continue;
-      size_t cut = line.find(":  ");
-      lines.push_back(cut == std::string::npos ? line : line.substr(cut + 3));
-    }
-    return lines;
-  }
+  std::vector<std::string> LogLines() const { return testcommon::LogTexts(); }
   void ClearLog() { ASSERT_EQ(LogStart(), 1); }
   bool Logged(const std::string& text) const {
     for (const std::string& l : LogLines())
@@ -141,7 +114,8 @@ class PageTest : public ::testing::Test {
     return false;
   }
 
-  std::filesystem::path dir_, old_;
+  testcommon::WorkFolder work_{"tintalo-page"};
+  const std::filesystem::path& dir_ = work_.Path();
 };
 
 // Records what the animations ask of the platform. Its clock, in
