@@ -8,6 +8,7 @@
 
 #include "page/load_pages.h"
 #include "page/page_colors.h"
+#include "page/page_file.h"
 #include "page/page_platform.h"
 #include "ratio_report.h"
 #include "reference_fill.h"
@@ -16,13 +17,7 @@ namespace {
 
 // An empty 844 by 588 page, as a one-bit page is after loading.
 void MakeEmptyPage(LoadPages& page) {
-  PageInfoHeader& h = page.m_bmp.bmiHeader;
-  h.biSize = 40;
-  h.biWidth = kPageWidth;
-  h.biHeight = kPageHeight;
-  h.biPlanes = 1;
-  h.biBitCount = 8;
-  h.biSizeImage = kPagePixels;
+  page.m_bmp.bmiHeader = SavedPageInfoHeader();
   page.m_lpDib = PageAlloc(kPagePixels);
   std::fill(page.m_lpDib, page.m_lpDib + kPagePixels, kEmptyValue);
 }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/bytes.h"
+
 namespace {
 
 const char kOpenFailed[] = "File cannot be loaded for reading.";
@@ -19,11 +21,6 @@ const char kTrackRead[] = "Error encountered when reading track chunk.";
 // overwrite each other's message.
 thread_local char trackMessage[80];
 thread_local char fileMessage[256];
-
-uint32_t Be32(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-int16_t Be16(const uint8_t* p) { return static_cast<int16_t>((p[0] << 8) | p[1]); }
 
 class FileSource : public MidiSource {
  public:
@@ -186,10 +183,10 @@ const char* LoadMidiSource(MidiSource& source, MidiSong* song) {
     if (source.Read(head, 14) != 14) return kHeaderRead;
     if (std::memcmp(head, "RIFF", 4) == 0) source.Skip(6);
   }
-  if (std::memcmp(head, "MThd", 4) != 0 || Be32(head + 4) != 6) return kHeaderChunk;
-  song->format = Be16(head + 8);
-  song->trackCount = Be16(head + 10);
-  song->division = Be16(head + 12);
+  if (std::memcmp(head, "MThd", 4) != 0 || Get32BE(head + 4) != 6) return kHeaderChunk;
+  song->format = static_cast<int16_t>(Get16BE(head + 8));
+  song->trackCount = static_cast<int16_t>(Get16BE(head + 10));
+  song->division = static_cast<int16_t>(Get16BE(head + 12));
   if (song->division < 0) return kSmpte;
   song->tempo = 500000;
   if (song->format < 0 || song->format > 2 || (song->format == 0 && song->trackCount != 1)) {
@@ -212,7 +209,7 @@ const char* LoadMidiSource(MidiSource& source, MidiSong* song) {
     // The declared length is checked against what the file still holds
     // before anything is allocated for it: a damaged length must not ask for
     // gigabytes.
-    const uint32_t declared = Be32(chunk + 4);
+    const uint32_t declared = Get32BE(chunk + 4);
     const long left = source.Left();
     if (left >= 0 && declared > static_cast<unsigned long>(left)) return Fail(song, kTrackRead);
     if (declared > 0x7FFFFFFFu) return Fail(song, kNoMemory);

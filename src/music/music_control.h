@@ -6,6 +6,9 @@
 
 class CMidiPlayer;
 
+// The music file, in the program's working folder.
+constexpr char kMusicFileName[] = "tintalo14.mid";
+
 // A path holds at most 260 characters with its end, counted as Windows
 // counts them (UTF-16 units); kept as UTF-8, which needs at most three bytes
 // for each of them.

@@ -77,7 +77,7 @@ std::FILE* OpenMidiFileForReading(const char* path) {
 
 CMidiPlayer& midiPlayer = *new CMidiPlayer(winMidiPlatform);
 CMusic music;
-const char* const musicFiles[] = {"tintalo14.mid", nullptr};
+const char* const musicFiles[] = {kMusicFileName, nullptr};
 
 HMIDIOUT OpenMidiOutput(int device) {
   return reinterpret_cast<HMIDIOUT>(::OpenMidiOutput(winMidiPlatform, device));

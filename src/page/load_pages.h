@@ -5,14 +5,10 @@
 #include <cstdint>
 
 #include "base/page_format.h"
+#include "base/place_rect.h"
 #include "page/animation.h"
 
 struct HDC__;
-
-// Placement of a picture on paper: left, top, width, height.
-struct PlaceRect {
-  int32_t left, top, width, height;
-};
 
 // The stretching call of print rendering: draws the srcWidth by srcHeight
 // image `bits`, described by `header`, into `rcDraw` of `dc` and returns the

@@ -1,7 +1,9 @@
 #pragma once
-// The six pages in the order the child turns them: their files, their title
-// rows, the counter that names the current one, and finding a page that loads.
+// The counter that names the current one of the six pages (their files and
+// title rows are in page/page_titles.h), and finding a page that loads.
 #include <cstdint>
+
+#include "page/page_titles.h"
 
 class PageCounterBase {
  public:
@@ -23,10 +25,6 @@ class PageCounter : public PageCounterBase {
 
 // The program's page counter.
 inline PageCounter pageCounter;
-
-constexpr int kPageCount = 6;
-extern const char* const PageFileNames[kPageCount];
-extern const int PageTitleRows[kPageCount];
 
 // Loads the current page or, while that fails, steps the counter (forwards
 // for step > 0, backwards otherwise) and tries again, until each of the six

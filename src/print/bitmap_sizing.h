@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "base/layout.h"
-#include "page/load_pages.h"
+#include "base/place_rect.h"
 
 // The printable area of a printer context in device pixels (GetDeviceCaps
 // HORZRES and VERTRES on Windows; a fake in tests).

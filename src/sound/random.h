@@ -3,6 +3,8 @@
 // value of a range once before any value comes again.
 #include <cstdint>
 
+#include "base/waves.h"
+
 // The generator: one process-wide 32-bit state; each draw advances it and
 // yields 15 bits (0 to 32767).
 void RandomGeneratorSeed(uint32_t seed);
@@ -33,8 +35,8 @@ class CRandom {
 
 extern CRandom randomSource;
 
-// Values the chooser can keep track of: 0 to 34.
-constexpr int kRandomChooseMax = 34;
+// Values the chooser can keep track of: 0 to 34, the fill sounds.
+constexpr int kRandomChooseMax = kFillWaveHigh;
 
 // A value from low to high (high at most 34) that has not been returned since
 // the used-value flags were last reset; when every value has been used, the

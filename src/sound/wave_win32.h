@@ -4,7 +4,6 @@
 
 #include "base/waves.h"
 
-
 void LoadWaveResources(HINSTANCE instance);
 void PlayWave(int id);
 void PlayWaveLoop(int id);

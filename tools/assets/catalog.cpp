@@ -2,11 +2,9 @@
 
 #include <cstdio>
 
-namespace assetgen {
+#include "base/layout.h"
 
-const char* const kPageFiles[kPageCount] = {"p0003.t14", "p0013.t14", "p0016.t14",
-                                            "p0021.t14", "p0048.t14", "p0000.t14"};
-const int kPageTitleRows[kPageCount] = {3, 13, 16, 21, 48, 0};
+namespace assetgen {
 
 std::string TabFile(int id) { return "tab" + std::to_string(id) + ".bmp"; }
 std::string SwatchFile(int id) { return "swatch" + std::to_string(id) + ".bmp"; }
@@ -16,52 +14,65 @@ std::string WaveFile(int id) {
   return name;
 }
 
+namespace {
+
+// A command button's up or pressed picture, named and sized by the
+// program's control table.
+PictureInfo ButtonPicture(int32_t id, bool down) {
+  const ButtonDef* button = FindCommandButton(id);
+  const ButtonPictures& names = commandButtonPictures[button - commandButtons];
+  const std::string name = down ? names.down : names.up;
+  return {name, name + ".bmp", button->width, button->height};
+}
+
+}  // namespace
+
 std::vector<PictureInfo> AllPictures() {
   std::vector<PictureInfo> list = {
-      {"TopBottomBorder", "TopBottomBorder.bmp", 1024, 180},
-      {"LeftRightBorder", "LeftRightBorder.bmp", 180, 588},
-      {"Titles", "Titles.bmp", 196, 2040},
-      {"QuitBtn", "QuitBtn.bmp", 128, 50},
-      {"QuitBtnDn", "QuitBtnDn.bmp", 128, 50},
-      {"InfoBtn", "InfoBtn.bmp", 128, 50},
-      {"InfoBtnDn", "InfoBtnDn.bmp", 128, 50},
-      {"PrintBtn", "PrintBtn.bmp", 64, 60},
-      {"PrintBtnDn", "PrintBtnDn.bmp", 64, 60},
-      {"ClearBtn", "ClearBtn.bmp", 64, 60},
-      {"ClearBtnDn", "ClearBtnDn.bmp", 64, 60},
-      {"UpBtn", "UpBtn.bmp", 64, 60},
-      {"UpBtnDn", "UpBtnDn.bmp", 64, 60},
-      {"DownBtn", "DownBtn.bmp", 64, 60},
-      {"DownBtnDn", "DownBtnDn.bmp", 64, 60},
-      {"OKButtonUp", "OKButtonUp.bmp", 128, 50},
-      {"OKButtonDown", "OKButtonDown.bmp", 128, 50},
+      {"TopBottomBorder", "TopBottomBorder.bmp", kTopBottomWidth, kTopBottomHeight},
+      {"LeftRightBorder", "LeftRightBorder.bmp", kLeftRightWidth, kLeftRightHeight},
+      {"Titles", "Titles.bmp", kTitlePlate.width, kTitlesBitmapHeight},
+      ButtonPicture(ID_QUIT, false),
+      ButtonPicture(ID_QUIT, true),
+      ButtonPicture(ID_INFO, false),
+      ButtonPicture(ID_INFO, true),
+      ButtonPicture(ID_PRINT, false),
+      ButtonPicture(ID_PRINT, true),
+      ButtonPicture(ID_CLEAR, false),
+      ButtonPicture(ID_CLEAR, true),
+      ButtonPicture(ID_PAGE_UP, false),
+      ButtonPicture(ID_PAGE_UP, true),
+      ButtonPicture(ID_PAGE_DOWN, false),
+      ButtonPicture(ID_PAGE_DOWN, true),
+      ButtonPicture(ID_INTRO_OK, false),
+      ButtonPicture(ID_INTRO_OK, true),
       {"QuitBtnUpEnd", "QuitBtnUpEnd.bmp", 124, 52},
       {"QuitBtnDnEnd", "QuitBtnDnEnd.bmp", 124, 52},
-      {"IntroScr", "IntroScr.bmp", 460, 468},
-      {"DotPattern", "DotPattern.bmp", 8, 8},
+      {"IntroScr", "IntroScr.bmp", kIntroPicture.width, kIntroPicture.height},
+      {"DotPattern", "DotPattern.bmp", kTileSize, kTileSize},
       {"AboutTextFrame", "AboutTextFrame.bmp", 360, 360},
-      {"EndingScrn", "EndingScrn.bmp", 1024, 768},
+      {"EndingScrn", "EndingScrn.bmp", kScreenWidth, kScreenHeight},
   };
   for (int i = 0; i < kGroupCount; ++i)
-    list.push_back(
-        {std::to_string(kGroupTabResourceFirst + i), TabFile(kGroupTabResourceFirst + i), 60, 130});
+    list.push_back({std::to_string(kGroupTabResourceFirst + i), TabFile(kGroupTabResourceFirst + i),
+                    kTabWidth, 2 * kTabHeight});
   for (int i = 0; i < kColourCount; ++i)
-    list.push_back(
-        {std::to_string(kSwatchResourceFirst + i), SwatchFile(kSwatchResourceFirst + i), 128, 64});
+    list.push_back({std::to_string(kSwatchResourceFirst + i), SwatchFile(kSwatchResourceFirst + i),
+                    2 * kSwatchSize, kSwatchSize});
   return list;
 }
 
 WaveInfo WaveFormat(int id) {
   // Lengths in samples at 22050 Hz.
-  if (id >= 1 && id <= 4) return {16, 9922, false};  // 0.45 s
-  if (id >= 5 && id <= 34) {
+  if (id >= kFillWaveLow && id <= 4) return {16, 9922, false};  // 0.45 s
+  if (id >= 5 && id <= kFillWaveHigh) {
     // Spread evenly over 0.42 to 0.47 s so no two neighbours end alike.
-    int samples = 9261 + ((id - 5) * 1102) / 29;
+    int samples = 9261 + ((id - 5) * 1102) / (kFillWaveHigh - 5);
     return {8, samples, false};
   }
-  if (id == 35 || id == 36) return {16, 1102, true};  // 0.05 s loops
-  if (id == 37) return {16, 9040, false};             // 0.41 s
-  return {16, 2315, false};                           // 38: 0.105 s
+  if (id == kFillLoopWave || id == kClearLoopWave) return {16, 1102, true};  // 0.05 s loops
+  if (id == kClearWave) return {16, 9040, false};                            // 0.41 s
+  return {16, 2315, false};                                                  // the click: 0.105 s
 }
 
 }  // namespace assetgen

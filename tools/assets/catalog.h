@@ -17,10 +17,10 @@ struct PictureInfo {
   int height;
 };
 
-// Tab and swatch ids and their counts come from the program's own tables
-// (ui/controls.h), so the pictures always match what it loads.
-constexpr int kTitleRows = kTitleRowCount;
-constexpr int kPageCount = 6;
+// Ids, counts and sizes of the pictures come from the program's own tables
+// (ui/controls.h, base/layout.h), so the pictures always match what it loads.
+
+// Of every WAVE sound.
 constexpr int kSampleRate = 22050;
 
 // All bitmaps, in the order of the contact sheet.
@@ -29,10 +29,6 @@ std::vector<PictureInfo> AllPictures();
 std::string TabFile(int id);
 std::string SwatchFile(int id);
 std::string WaveFile(int id);
-
-// Page files in page order, and the title row that names each page.
-extern const char* const kPageFiles[kPageCount];
-extern const int kPageTitleRows[kPageCount];
 
 // The 51 names of the title strip, row by row (the page tool lists the pages
 // by them too).

@@ -3,35 +3,29 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/bytes.h"
+#include "catalog.h"
+
 namespace assetgen {
-
-void Put16(Bytes& b, uint32_t v) {
-  b.push_back(v & 0xFF);
-  b.push_back((v >> 8) & 0xFF);
-}
-
-void Put32(Bytes& b, uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
 
 namespace {
 
-uint32_t Get16(const Bytes& b, size_t at) { return b[at] | (b[at + 1] << 8); }
-uint32_t Get32(const Bytes& b, size_t at) { return Get16(b, at) | (Get16(b, at + 2) << 16); }
+// Numbers at byte `at` of a file the caller has checked is long enough.
+uint32_t Get16(const Bytes& b, size_t at) { return Get16LE(b.data() + at); }
+uint32_t Get32(const Bytes& b, size_t at) { return Get32LE(b.data() + at); }
 
 void PutBitmapInfoHeader(Bytes& f, int w, int h, int bits, uint32_t imageSize, uint32_t colors) {
-  Put32(f, 40);
-  Put32(f, static_cast<uint32_t>(w));
-  Put32(f, static_cast<uint32_t>(h));
-  Put16(f, 1);
-  Put16(f, bits);
-  Put32(f, 0);
-  Put32(f, imageSize);
-  Put32(f, 2835);
-  Put32(f, 2835);
-  Put32(f, colors);
-  Put32(f, colors);
+  Put32LE(f, 40);
+  Put32LE(f, static_cast<uint32_t>(w));
+  Put32LE(f, static_cast<uint32_t>(h));
+  Put16LE(f, 1);
+  Put16LE(f, bits);
+  Put32LE(f, 0);
+  Put32LE(f, imageSize);
+  Put32LE(f, 2835);
+  Put32LE(f, 2835);
+  Put32LE(f, colors);
+  Put32LE(f, colors);
 }
 
 }  // namespace
@@ -71,9 +65,9 @@ Bytes EncodeBmp24(cairo_surface_t* surface) {
   f.reserve(54 + imageSize);
   f.push_back('B');
   f.push_back('M');
-  Put32(f, 54 + imageSize);
-  Put32(f, 0);
-  Put32(f, 54);
+  Put32LE(f, 54 + imageSize);
+  Put32LE(f, 0);
+  Put32LE(f, 54);
   PutBitmapInfoHeader(f, w, h, 24, imageSize, 0);
   for (int y = h - 1; y >= 0; --y) {
     const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
@@ -112,49 +106,12 @@ bool DecodeBmp24(const Bytes& f, RgbImage* out) {
   return true;
 }
 
-Bytes EncodePage(const std::vector<uint8_t>& ink) {
-  const int stride = ((kPageWidth + 31) / 32) * 4;
-  const uint32_t imageSize = static_cast<uint32_t>(stride) * kPageHeight;
-  Bytes f;
-  f.push_back(0x43);  // 'C'
-  f.push_back(0x45);  // 'E'
-  Put32(f, 62 + imageSize);
-  Put16(f, 0);
-  Put16(f, 0);
-  Put32(f, 62);
-  PutBitmapInfoHeader(f, kPageWidth, kPageHeight, 1, imageSize, 2);
-  Put32(f, 0x00000000);  // clear bit: outline
-  Put32(f, 0x00FFFFFF);  // set bit: empty area
-  for (int y = kPageHeight - 1; y >= 0; --y) {
-    Bytes row(stride, 0xFF);
-    for (int x = 0; x < kPageWidth; ++x)
-      if (ink[static_cast<size_t>(y) * kPageWidth + x]) row[x / 8] &= ~(0x80 >> (x % 8));
-    f.insert(f.end(), row.begin(), row.end());
-  }
-  return f;
-}
-
-bool DecodePage(const Bytes& f, std::vector<uint8_t>* ink) {
-  if (f.size() < 62 || f[0] != 0x43 || f[1] != 0x45) return false;
-  if (Get32(f, 18) != kPageWidth || Get32(f, 22) != kPageHeight || Get16(f, 28) != 1) return false;
-  const uint32_t off = Get32(f, 10);
-  const size_t stride = ((kPageWidth + 31) / 32) * 4;
-  if (off > f.size() || stride * kPageHeight > f.size() - off) return false;
-  ink->assign(static_cast<size_t>(kPageWidth) * kPageHeight, 0);
-  for (int y = 0; y < kPageHeight; ++y) {
-    const uint8_t* row = f.data() + off + (kPageHeight - 1 - y) * stride;
-    for (int x = 0; x < kPageWidth; ++x)
-      (*ink)[static_cast<size_t>(y) * kPageWidth + x] = (row[x / 8] & (0x80 >> (x % 8))) ? 0 : 1;
-  }
-  return true;
-}
-
 Bytes EncodeCursor(const std::vector<uint8_t>& px, int hotX, int hotY) {
   const int n = 32, rowBytes = 4;
   Bytes img;
   PutBitmapInfoHeader(img, n, 2 * n, 1, 2 * n * rowBytes, 0);
-  Put32(img, 0x00000000);
-  Put32(img, 0x00FFFFFF);
+  Put32LE(img, 0x00000000);
+  Put32LE(img, 0x00FFFFFF);
   // XOR mask (1 = white where opaque), then AND mask (1 = transparent), bottom-up.
   for (int pass = 0; pass < 2; ++pass)
     for (int y = n - 1; y >= 0; --y) {
@@ -167,17 +124,17 @@ Bytes EncodeCursor(const std::vector<uint8_t>& px, int hotX, int hotY) {
       img.insert(img.end(), row, row + rowBytes);
     }
   Bytes f;
-  Put16(f, 0);
-  Put16(f, 2);  // cursor
-  Put16(f, 1);
+  Put16LE(f, 0);
+  Put16LE(f, 2);  // cursor
+  Put16LE(f, 1);
   f.push_back(n);
   f.push_back(n);
   f.push_back(2);
   f.push_back(0);
-  Put16(f, hotX);
-  Put16(f, hotY);
-  Put32(f, static_cast<uint32_t>(img.size()));
-  Put32(f, 22);
+  Put16LE(f, hotX);
+  Put16LE(f, hotY);
+  Put32LE(f, static_cast<uint32_t>(img.size()));
+  Put32LE(f, 22);
   f.insert(f.end(), img.begin(), img.end());
   return f;
 }
@@ -266,9 +223,9 @@ Bytes EncodeIcon(const std::vector<cairo_surface_t*>& images) {
     blobs.push_back(std::move(b));
   }
   Bytes f;
-  Put16(f, 0);
-  Put16(f, 1);  // icon
-  Put16(f, static_cast<uint32_t>(images.size()));
+  Put16LE(f, 0);
+  Put16LE(f, 1);  // icon
+  Put16LE(f, static_cast<uint32_t>(images.size()));
   uint32_t offset = 6 + 16 * static_cast<uint32_t>(images.size());
   for (size_t i = 0; i < images.size(); ++i) {
     const int w = cairo_image_surface_get_width(images[i]);
@@ -277,10 +234,10 @@ Bytes EncodeIcon(const std::vector<cairo_surface_t*>& images) {
     f.push_back(static_cast<uint8_t>(h & 0xFF));
     f.push_back(0);
     f.push_back(0);
-    Put16(f, 1);
-    Put16(f, 32);
-    Put32(f, static_cast<uint32_t>(blobs[i].size()));
-    Put32(f, offset);
+    Put16LE(f, 1);
+    Put16LE(f, 32);
+    Put32LE(f, static_cast<uint32_t>(blobs[i].size()));
+    Put32LE(f, offset);
     offset += static_cast<uint32_t>(blobs[i].size());
   }
   for (const Bytes& b : blobs) f.insert(f.end(), b.begin(), b.end());
@@ -293,25 +250,25 @@ Bytes EncodeWav(int bits, const std::vector<double>& samples) {
   Bytes f;
   auto tag = [&f](const char* t) { f.insert(f.end(), t, t + 4); };
   tag("RIFF");
-  Put32(f, 36 + dataSize + (dataSize & 1));
+  Put32LE(f, 36 + dataSize + (dataSize & 1));
   tag("WAVE");
   tag("fmt ");
-  Put32(f, 16);
-  Put16(f, 1);  // PCM
-  Put16(f, 1);  // mono
-  Put32(f, 22050);
-  Put32(f, 22050 * bytesPer);
-  Put16(f, bytesPer);
-  Put16(f, bits);
+  Put32LE(f, 16);
+  Put16LE(f, 1);  // PCM
+  Put16LE(f, 1);  // mono
+  Put32LE(f, kSampleRate);
+  Put32LE(f, kSampleRate * bytesPer);
+  Put16LE(f, bytesPer);
+  Put16LE(f, bits);
   tag("data");
-  Put32(f, dataSize);
+  Put32LE(f, dataSize);
   for (double s : samples) {
     if (s > 1.0) s = 1.0;
     if (s < -1.0) s = -1.0;
     if (bits == 8) {
       f.push_back(static_cast<uint8_t>(std::lround(128.0 + s * 127.0)));
     } else {
-      Put16(f, static_cast<uint16_t>(static_cast<int16_t>(std::lround(s * 32767.0))));
+      Put16LE(f, static_cast<uint16_t>(static_cast<int16_t>(std::lround(s * 32767.0))));
     }
   }
   if (dataSize & 1) f.push_back(0);

@@ -1,7 +1,8 @@
 #pragma once
-// Encoders for the formats the program embeds or reads: 24-bit BMP, the
-// one-bit page file, monochrome cursor, icon, PCM WAVE. All output is plain
-// bytes so it can be compared and written only when it changed.
+// Encoders for the formats the program embeds or reads: 24-bit BMP,
+// monochrome cursor, icon, PCM WAVE; the one-bit page file is the core's
+// (page/page_file.h). All output is plain bytes so it can be compared and
+// written only when it changed.
 #include <cairo.h>
 
 #include <cstdint>
@@ -13,9 +14,6 @@
 namespace assetgen {
 
 using Bytes = std::vector<uint8_t>;
-
-void Put16(Bytes& b, uint32_t v);
-void Put32(Bytes& b, uint32_t v);
 
 // Writes the file unless it already holds exactly these bytes, so that
 // unchanged assets keep their time stamps. Returns false on an I/O error.
@@ -32,12 +30,6 @@ struct RgbImage {
   std::vector<uint8_t> rgb;
 };
 bool DecodeBmp24(const Bytes& file, RgbImage* out);
-
-// A one-bit page file with the type mark "CE": ink holds kPageWidth*kPageHeight bytes,
-// top row first, nonzero for outline.
-Bytes EncodePage(const std::vector<uint8_t>& ink);
-// Back to ink bytes; false when the file is not a one-bit 844x588 page.
-bool DecodePage(const Bytes& file, std::vector<uint8_t>* ink);
 
 // 32x32 monochrome cursor. pixels: 32*32 bytes, top row first, each
 // 0 transparent, 1 black, 2 white.
@@ -58,7 +50,7 @@ struct RgbaImage {
 };
 bool DecodeIcon(const Bytes& file, std::vector<RgbaImage>* images);
 
-// Mono PCM WAVE at 22050 Hz; samples in -1..1 are quantised to 8 or 16 bits.
+// Mono PCM WAVE at kSampleRate (catalog.h); samples in -1..1 are quantised to 8 or 16 bits.
 Bytes EncodeWav(int bits, const std::vector<double>& samples);
 
 }  // namespace assetgen

@@ -127,11 +127,11 @@ void DrawFrame(Canvas& canvas) {
                           Hex(0x6BCB77), Hex(0x4D96FF), Hex(0x9B5DE5)};
   cairo_save(cr);
   RoundedRect(cr, x0, y0, x1 - x0, y1 - y0, 10);
-  RoundedRect(cr, 90, 90, 844, 588, 0);
+  RoundedRect(cr, kPageLeft, kPageTop, kPageWidth, kPageHeight, 0);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   cairo_clip(cr);
   // Colour bands as wedges from the page centre, so the corners turn cleanly.
-  const double cx = 512, cy = 384;
+  const double cx = kPageLeft + kPageWidth / 2.0, cy = kPageTop + kPageHeight / 2.0;
   const int n = 48;
   for (int i = 0; i < n; ++i) {
     double a0 = 2 * M_PI * i / n, a1 = 2 * M_PI * (i + 1) / n;
@@ -266,22 +266,28 @@ void DrawTitlePlate(Canvas& canvas, int oy, const std::string& name) {
 }  // namespace
 
 void MakeFurniture(PictureSet* out) {
-  Canvas frame(1024, 768);
+  Canvas frame(kScreenWidth, kScreenHeight);
   DrawFrame(frame);
 
-  auto top = std::make_unique<Canvas>(1024, 180);
-  Blit(frame, 0, 0, 1024, 90, *top, 0, 0);
-  Blit(frame, 0, 678, 1024, 90, *top, 0, 90);
+  // Each strip holds the pieces of the frame that the program copies from it.
+  auto cut = [&](Canvas& strip, const BorderPiece& piece) {
+    Blit(frame, piece.dest.x, piece.dest.y, piece.dest.width, piece.dest.height, strip, piece.srcX,
+         piece.srcY);
+  };
+  auto top = std::make_unique<Canvas>(kTopBottomWidth, kTopBottomHeight);
+  cut(*top, kTopBorder);
+  cut(*top, kBottomBorder);
   (*out)["TopBottomBorder.bmp"] = std::move(top);
-  auto sides = std::make_unique<Canvas>(180, 588);
-  Blit(frame, 0, 90, 90, 588, *sides, 0, 0);
-  Blit(frame, 934, 90, 90, 588, *sides, 90, 0);
+  auto sides = std::make_unique<Canvas>(kLeftRightWidth, kLeftRightHeight);
+  cut(*sides, kLeftBorder);
+  cut(*sides, kRightBorder);
   (*out)["LeftRightBorder.bmp"] = std::move(sides);
 
-  auto titles = std::make_unique<Canvas>(196, 40 * kTitleRows);
-  for (int r = 0; r < kTitleRows; ++r) {
-    Blit(frame, kTitle.x, kTitle.y, kTitle.w, kTitle.h, *titles, 0, 40 * r);
-    DrawTitlePlate(*titles, 40 * r, kTitleNames[r]);
+  auto titles = std::make_unique<Canvas>(kTitlePlate.width, kTitlesBitmapHeight);
+  for (int r = 0; r < kTitleCount; ++r) {
+    const int rowTop = kTitlePlate.height * r;
+    Blit(frame, kTitle.x, kTitle.y, kTitle.w, kTitle.h, *titles, 0, rowTop);
+    DrawTitlePlate(*titles, rowTop, kTitleNames[r]);
   }
   (*out)["Titles.bmp"] = std::move(titles);
 

@@ -9,6 +9,8 @@
 
 #include "catalog.h"
 #include "makers.h"
+#include "music/music_control.h"
+#include "page/page_file.h"
 
 using namespace assetgen;
 
@@ -17,7 +19,8 @@ namespace {
 bool Generate(const std::string& assets, const std::string& dist) {
   std::error_code ec;
   std::filesystem::create_directories(assets, ec);
-  std::filesystem::create_directories(dist + "/SaveTintalo14", ec);
+  const std::string pageFolder = dist + "/" + kPageFolder;
+  std::filesystem::create_directories(pageFolder, ec);
   bool ok = true, changed = false;
   auto write = [&](const std::string& path, const Bytes& data) {
     if (!WriteIfChanged(path, data, &changed)) {
@@ -43,9 +46,9 @@ bool Generate(const std::string& assets, const std::string& dist) {
   write(assets + "/TINTALOIcon.ico", MakeIcon());
   for (int id = 1; id <= kWaveCount; ++id)
     write(assets + "/" + WaveFile(id), EncodeWav(WaveFormat(id).bits, MakeWave(id)));
-  write(dist + "/tintalo14.mid", MakeMusic());
+  write(dist + "/" + kMusicFileName, MakeMusic());
   for (int i = 0; i < kPageCount; ++i)
-    write(dist + "/SaveTintalo14/" + kPageFiles[i], EncodePage(MakePage(i)));
+    write(pageFolder + "/" + PageFileBaseName(i), EncodeOneBitPage(MakePage(i)));
 
   // The resource compile depends on this stamp, so it reruns only after a
   // change to something it embeds.

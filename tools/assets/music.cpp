@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
 #include "makers.h"
 
 namespace assetgen {
@@ -260,9 +261,7 @@ Bytes MakeMusic() {
              kPpq >> 8, kPpq & 0xFF};
   for (const auto& t : tracks) {
     f.insert(f.end(), {'M', 'T', 'r', 'k'});
-    const uint32_t n = static_cast<uint32_t>(t.size());
-    f.insert(f.end(), {static_cast<uint8_t>(n >> 24), static_cast<uint8_t>(n >> 16),
-                       static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)});
+    Put32BE(f, static_cast<uint32_t>(t.size()));
     f.insert(f.end(), t.begin(), t.end());
   }
   return f;

@@ -4,6 +4,7 @@
 // button pictures are drawn on, so they sit on it without a seam.
 #include <cmath>
 
+#include "base/layout.h"
 #include "catalog.h"
 #include "makers.h"
 #include "pictures.h"
@@ -14,7 +15,7 @@ namespace assetgen {
 
 namespace {
 
-const Colour kDotBlue = {150 / 255.0, 199 / 255.0, 214 / 255.0};
+const Colour kDotBlue = {kPatternRed / 255.0, kPatternGreen / 255.0, kPatternBlue / 255.0};
 
 // A cream card with a sunny double edge filling the canvas.
 void Card(cairo_t* cr, double w, double h, Colour around) {
@@ -35,9 +36,9 @@ void Card(cairo_t* cr, double w, double h, Colour around) {
 }
 
 std::unique_ptr<Canvas> MakeIntro() {
-  auto c = std::make_unique<Canvas>(460, 468);
+  auto c = std::make_unique<Canvas>(kIntroPicture.width, kIntroPicture.height);
   cairo_t* cr = c->cr();
-  Card(cr, 460, 468, kDotBlue);
+  Card(cr, kIntroPicture.width, kIntroPicture.height, kDotBlue);
   // Sky window for the picture.
   cairo_save(cr);
   RoundedRect(cr, 28, 108, 404, 260, 18);
@@ -146,7 +147,7 @@ std::unique_ptr<Canvas> MakeAbout() {
 }
 
 std::unique_ptr<Canvas> MakeEnding() {
-  auto c = std::make_unique<Canvas>(1024, 768);
+  auto c = std::make_unique<Canvas>(kScreenWidth, kScreenHeight);
   cairo_t* cr = c->cr();
   VerticalGradient(cr, 0, 768, Hex(0x9ED8FF), Hex(0xE8F6FF));
   cairo_paint(cr);
@@ -213,12 +214,13 @@ void MakeScreens(PictureSet* out) {
   (*out)["IntroScr.bmp"] = MakeIntro();
   (*out)["AboutTextFrame.bmp"] = MakeAbout();
   (*out)["EndingScrn.bmp"] = MakeEnding();
-  auto dots = std::make_unique<Canvas>(8, 8);
+  auto dots = std::make_unique<Canvas>(kTileSize, kTileSize);
   SetColour(dots->cr(), kDotBlue);
   cairo_paint(dots->cr());
   (*out)["DotPattern.bmp"] = std::move(dots);
-  (*out)["OKButtonUp.bmp"] = PlainButton(128, 50, ButtonKind::kOK, false);
-  (*out)["OKButtonDown.bmp"] = PlainButton(128, 50, ButtonKind::kOK, true);
+  const ButtonDef& ok = *FindCommandButton(ID_INTRO_OK);
+  (*out)["OKButtonUp.bmp"] = PlainButton(ok.width, ok.height, ButtonKind::kOK, false);
+  (*out)["OKButtonDown.bmp"] = PlainButton(ok.width, ok.height, ButtonKind::kOK, true);
   (*out)["QuitBtnUpEnd.bmp"] = PlainButton(124, 52, ButtonKind::kQuit, false);
   (*out)["QuitBtnDnEnd.bmp"] = PlainButton(124, 52, ButtonKind::kQuit, true);
 }

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/layout.h"
 #include "catalog.h"
 #include "makers.h"
+#include "page/page_file.h"
 
 namespace assetgen {
 
@@ -60,13 +62,14 @@ class Sheet {
     return cache_[file] = ToSurface(img);
   }
   cairo_surface_t* Page(int i) {
-    std::string key = std::string("page:") + kPageFiles[i];
+    std::string key = std::string("page:") + PageFileBaseName(i);
     auto it = cache_.find(key);
     if (it != cache_.end()) return it->second;
     Bytes b;
     std::vector<uint8_t> ink;
-    if (!ReadFile(dist_ + "/SaveTintalo14/" + kPageFiles[i], &b) || !DecodePage(b, &ink)) {
-      std::fprintf(stderr, "sheet: cannot read page %s\n", kPageFiles[i]);
+    const std::string path = dist_ + "/" + kPageFolder + "/" + PageFileBaseName(i);
+    if (!ReadFile(path, &b) || !DecodeOneBitPage(b, &ink)) {
+      std::fprintf(stderr, "sheet: cannot read page %s\n", PageFileBaseName(i));
       ok_ = false;
       ink.assign(static_cast<size_t>(kPageWidth) * kPageHeight, 0);
     }
@@ -102,13 +105,18 @@ void Label(cairo_t* cr, const std::string& text, double x, double y) {
 void ColouringScreen(Sheet& s, cairo_t* cr, double ox, double oy, int page) {
   cairo_save(cr);
   cairo_translate(cr, ox, oy);
-  s.Put(cr, "TopBottomBorder.bmp", 0, 0, 0, 0, 1024, 90);
-  s.Put(cr, "TopBottomBorder.bmp", 0, 678, 0, 90, 1024, 90);
-  s.Put(cr, "LeftRightBorder.bmp", 0, 90, 0, 0, 90, 588);
-  s.Put(cr, "LeftRightBorder.bmp", 934, 90, 90, 0, 90, 588);
-  cairo_set_source_surface(cr, s.Page(page), 90, 90);
+  auto border = [&](const char* file, const BorderPiece& piece) {
+    s.Put(cr, file, piece.dest.x, piece.dest.y, piece.srcX, piece.srcY, piece.dest.width,
+          piece.dest.height);
+  };
+  border("TopBottomBorder.bmp", kTopBorder);
+  border("TopBottomBorder.bmp", kBottomBorder);
+  border("LeftRightBorder.bmp", kLeftBorder);
+  border("LeftRightBorder.bmp", kRightBorder);
+  cairo_set_source_surface(cr, s.Page(page), kPageLeft, kPageTop);
   cairo_paint(cr);
-  s.Put(cr, "Titles.bmp", 414, 705, 0, 40 * kPageTitleRows[page], 196, 40);
+  s.Put(cr, "Titles.bmp", kTitlePlate.x, kTitlePlate.y, 0, kTitlePlate.height * PageTitleRows[page],
+        kTitlePlate.width, kTitlePlate.height);
   s.Put(cr, "QuitBtn.bmp", 13, 20);
   s.Put(cr, "PrintBtn.bmp", 447, 15);
   s.Put(cr, "ClearBtnDn.bmp", 513, 15);
@@ -256,7 +264,8 @@ bool WriteContactSheet(const std::string& assets, const std::string& dist, const
   y += 16 + 128 + 30;
   for (int i = 0; i < kPageCount; ++i) {
     double px = 20 + (i % 3) * 700, py = y + (i / 3) * 520;
-    Label(cr, std::string(kPageFiles[i]) + " : " + kTitleNames[kPageTitleRows[i]], px, py + 12);
+    Label(cr, std::string(PageFileBaseName(i)) + " : " + kTitleNames[PageTitleRows[i]], px,
+          py + 12);
     cairo_save(cr);
     cairo_translate(cr, px, py + 18);
     cairo_scale(cr, 0.8, 0.8);

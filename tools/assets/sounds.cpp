@@ -237,13 +237,13 @@ std::vector<double> Click(int n) {
 std::vector<double> MakeWave(int id) {
   const WaveInfo info = WaveFormat(id);
   std::vector<double> s;
-  if (id <= 34) {
+  if (id <= kFillWaveHigh) {
     s = FillSound(id, info.samples);
-  } else if (id == 35) {
+  } else if (id == kFillLoopWave) {
     s = LoopTone(info.samples);
-  } else if (id == 36) {
+  } else if (id == kClearLoopWave) {
     s = LoopSwish(info.samples);
-  } else if (id == 37) {
+  } else if (id == kClearWave) {
     s = Whoosh(info.samples);
   } else {
     s = Click(info.samples);
@@ -255,7 +255,7 @@ std::vector<double> MakeWave(int id) {
   }
   RemoveDc(s);
   Edges(s, 24, static_cast<int>(0.03 * kRate));
-  Normalise(s, id == 38 ? 0.4 : id == 37 ? 0.6 : 0.7);
+  Normalise(s, id == kClickWave ? 0.4 : id == kClearWave ? 0.6 : 0.7);
   return s;
 }
 

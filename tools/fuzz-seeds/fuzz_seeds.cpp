@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "page/page_colors.h"
+#include "base/bytes.h"
 #include "base/page_format.h"
+#include "page/page_colors.h"
+#include "page/page_file.h"
 #include "picture_seeds.h"
 
 namespace {
@@ -69,29 +71,19 @@ struct PageParts {
 };
 
 PageParts OneBitParts() {
+  Bytes ink(kPagePixels);
+  for (int y = 0; y < kPageHeight; ++y)
+    for (int x = 0; x < kPageWidth; ++x) ink[static_cast<size_t>(y) * kPageWidth + x] = Ink(x, y);
+  // The page as supplied, taken apart. The file runs on into the pixels
+  // past the info record's size, so the record decodes whole; only its
+  // first infoBytes are written back.
+  const Bytes file = EncodeOneBitPage(ink);
   PageParts p = {};
-  const int stride = OneBitBytesPerLine(kPageWidth);
-  p.infoBytes = kInfoHeaderSize + 8;  // two colour entries
-  p.head.bfType = BFTYPE;
-  p.head.bfOffBits = static_cast<uint32_t>(kFileHeaderSize + p.infoBytes);
-  p.head.bfSize = p.head.bfOffBits + static_cast<uint32_t>(stride * kPageHeight);
-  PageInfoHeader& h = p.info.bmiHeader;
-  h.biSize = kInfoHeaderSize;
-  h.biWidth = kPageWidth;
-  h.biHeight = kPageHeight;
-  h.biPlanes = 1;
-  h.biBitCount = 1;
-  h.biSizeImage = static_cast<uint32_t>(stride * kPageHeight);
-  h.biXPelsPerMeter = h.biYPelsPerMeter = 3780;
-  p.info.bmiColors[1] = {255, 255, 255, 0};
-  p.pixels.assign(static_cast<size_t>(stride) * kPageHeight, 0);
-  for (int y = 0; y < kPageHeight; ++y) {
-    for (int x = 0; x < kPageWidth; ++x) {
-      if (Ink(x, y)) continue;
-      p.pixels[static_cast<size_t>(kPageHeight - 1 - y) * stride + x / 8] |=
-          static_cast<uint8_t>(0x80 >> (x % 8));
-    }
-  }
+  p.head = DecodeFileHeader(file.data());
+  p.info = DecodeInfoRecord(file.data() + kFileHeaderSize);
+  p.infoBytes = kOneBitPixelOffset - kFileHeaderSize;  // two colour entries
+  p.info.bmiHeader.biXPelsPerMeter = p.info.bmiHeader.biYPelsPerMeter = 3780;
+  p.pixels.assign(file.begin() + kOneBitPixelOffset, file.end());
   return p;
 }
 
@@ -104,13 +96,7 @@ PageParts EightBitParts() {
   p.head.bfType = BFTYPE;
   p.head.bfOffBits = kPixelOffset;
   p.head.bfSize = kSavedPageSize;
-  PageInfoHeader& h = p.info.bmiHeader;
-  h.biSize = kInfoHeaderSize;
-  h.biWidth = kPageWidth;
-  h.biHeight = kPageHeight;
-  h.biPlanes = 1;
-  h.biBitCount = 8;
-  h.biSizeImage = kPagePixels;
+  p.info.bmiHeader = SavedPageInfoHeader();
   for (int i = 0; i < 256; ++i) {
     p.info.bmiColors[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
                            static_cast<uint8_t>(i / 2), static_cast<uint8_t>(i & 1)};
@@ -241,12 +227,9 @@ void WritePageSeeds(const std::string& dir) {
 
 // ---------------------------------------------------------------- MIDI
 
-Bytes Be32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
-Bytes Le32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
-
 Bytes MThd(int format, int tracks, int division, uint32_t length = 6) {
   Bytes b = {'M', 'T', 'h', 'd'};
-  Append(&b, Be32(length));
+  Put32BE(b, length);
   Append(&b, {uint8_t(format >> 8), uint8_t(format), uint8_t(tracks >> 8), uint8_t(tracks),
               uint8_t(division >> 8), uint8_t(division)});
   return b;
@@ -254,14 +237,14 @@ Bytes MThd(int format, int tracks, int division, uint32_t length = 6) {
 
 Bytes MTrk(const Bytes& data) {
   Bytes b = {'M', 'T', 'r', 'k'};
-  Append(&b, Be32(static_cast<uint32_t>(data.size())));
+  Put32BE(b, static_cast<uint32_t>(data.size()));
   Append(&b, data);
   return b;
 }
 
 Bytes MTrkLength(const Bytes& data, uint32_t length) {
   Bytes b = {'M', 'T', 'r', 'k'};
-  Append(&b, Be32(length));
+  Put32BE(b, length);
   Append(&b, data);
   return b;
 }
@@ -282,9 +265,9 @@ Bytes Smf(int format, int division, const std::vector<Bytes>& tracks) {
 
 Bytes Rmid(const Bytes& smf, uint32_t riffSize, uint32_t dataSize) {
   Bytes b = {'R', 'I', 'F', 'F'};
-  Append(&b, Le32(riffSize));
+  Put32LE(b, riffSize);
   Append(&b, {'R', 'M', 'I', 'D', 'd', 'a', 't', 'a'});
-  Append(&b, Le32(dataSize));
+  Put32LE(b, dataSize);
   Append(&b, smf);
   return b;
 }

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/layout.h"
 #include "page/page_areas.h"
-#include "base/page_format.h"
+#include "page/page_file.h"
 
 namespace {
 
@@ -25,39 +26,6 @@ int Percentile(const std::vector<uint64_t>& histogram, uint64_t total, double fr
 void Span(int i, int pageSize, int size, int* from, int* to) {
   *from = static_cast<int>(static_cast<int64_t>(i) * size / pageSize);
   *to = std::max(*from + 1, static_cast<int>(static_cast<int64_t>(i + 1) * size / pageSize));
-}
-
-std::vector<uint8_t> OneBitPageFile(const std::vector<uint8_t>& ink) {
-  const int W = kPageWidth, H = kPageHeight, stride = OneBitBytesPerLine(W);
-  std::vector<uint8_t> f(62 + static_cast<size_t>(stride) * H, 0);
-  auto put16 = [&](size_t at, uint32_t v) {
-    f[at] = v & 0xFF;
-    f[at + 1] = (v >> 8) & 0xFF;
-  };
-  auto put32 = [&](size_t at, uint32_t v) {
-    put16(at, v & 0xFFFF);
-    put16(at + 2, v >> 16);
-  };
-  f[0] = BFTYPE & 0xFF;
-  f[1] = BFTYPE >> 8;
-  put32(2, static_cast<uint32_t>(f.size()));
-  put32(10, 62);
-  put32(14, 40);
-  put32(18, W);
-  put32(22, H);
-  put16(26, 1);
-  put16(28, 1);
-  put32(34, static_cast<uint32_t>(stride * H));
-  put32(38, 2835);  // 72 dots per inch
-  put32(42, 2835);
-  put32(58, 0x00FFFFFF);  // entry 1: white, the empty area
-  for (int y = 0; y < H; ++y) {
-    uint8_t* row = f.data() + 62 + static_cast<size_t>(H - 1 - y) * stride;
-    for (int x = 0; x < W; ++x)
-      if (!ink[static_cast<size_t>(y) * W + x])
-        row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
-  }
-  return f;
 }
 
 // The sizes of the white areas (four-neighbour joined, as the fill sees
@@ -141,7 +109,7 @@ LineArtPage ImportLineArt(const GreyPicture& art, int threshold) {
   }
   page.areas = InkCrumbs(ink, W, H);
   CountAreas(ink, &page);
-  page.file = OneBitPageFile(ink);
+  page.file = EncodeOneBitPage(ink);
   return page;
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <new>
 
+#include "base/bytes.h"
 #include "diag/log.h"
 #include "line_art.h"
 #include "page/load_pages.h"
@@ -60,7 +61,7 @@ struct Tool {
     err << name << ": " << why << "\n";
     return kFailed;
   }
-  std::string PageFolder() const { return JoinPath(playFolder, "SaveTintalo14"); }
+  std::string PageFolder() const { return JoinPath(playFolder, kPageFolder); }
   std::string Restore1(const std::string& page) const { return name + " restore " + page; }
 };
 
@@ -108,23 +109,18 @@ bool EndsWith(const std::string& path, const std::string& ending) {
   return p.size() > ending.size() && p.compare(p.size() - ending.size(), ending.size(), ending) == 0;
 }
 
-uint32_t Le(const std::vector<uint8_t>& b, size_t at, int bytes) {
-  uint32_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | b[at + static_cast<size_t>(i)];
-  return v;
-}
-
 // Why `bytes` are not a page the program shows, in plain words; empty when
 // the header is one. The engine has the last word when it loads the page.
 std::string PageProblem(const std::vector<uint8_t>& b) {
   const std::string use = "; to make a page from a picture, use import";
   int w = 0, h = 0;
   if (PictureSize(b.data(), b.size(), &w, &h).empty()) return "is a picture, not a page file" + use;
-  if (b.size() < 2 || Le(b, 0, 2) != BFTYPE) return "is not a page file" + use;
+  if (b.size() < 2 || Get16LE(b.data()) != BFTYPE) return "is not a page file" + use;
   if (b.size() < kFileHeaderSize + kInfoHeaderSize)
     return "is a damaged page file: it is cut short";
-  const int width = static_cast<int32_t>(Le(b, 18, 4)), height = static_cast<int32_t>(Le(b, 22, 4));
-  const int bits = static_cast<int>(Le(b, 28, 2));
+  const int width = static_cast<int32_t>(Get32LE(b.data() + 18)),
+            height = static_cast<int32_t>(Get32LE(b.data() + 22));
+  const int bits = static_cast<int>(Get16LE(b.data() + 28));
   if (width != kPageWidth || height != kPageHeight)
     return "is a page of " + std::to_string(width) + " x " + std::to_string(height) +
            " pixels; the program's pages are " + std::to_string(kPageWidth) + " x " +
@@ -456,12 +452,6 @@ int Import(const Tool& t, const std::vector<std::string>& a) {
   return kDone;
 }
 
-// The page file's own name, without the folder the program reads it from.
-std::string PageFileName(int page) {
-  std::string path = PageFileNames[page];
-  return path.substr(path.find_last_of("\\/") + 1);
-}
-
 const char* PageTitle(int page) { return PageTitleNames[PageTitleRows[page]]; }
 
 // A line as typed, without the line end a Windows console adds.
@@ -483,7 +473,7 @@ std::string Describe(const Version& v) {
   std::string kind;
   if (!ReadBytes(v.path, &bytes).empty() || !PageProblem(bytes).empty()) {
     kind = "not a page the program shows";
-  } else if (Le(bytes, 28, 2) == 1) {
+  } else if (Get16LE(bytes.data() + 28) == 1) {
     kind = "not coloured";
   } else {
     long coloured = 0;
@@ -509,7 +499,7 @@ bool ChoosePage(const Tool& t, const std::string& arg, PageChoice* c) {
       return false;
     }
     c->number = n;
-    c->path = JoinPath(t.PageFolder(), PageFileName(n - 1));
+    c->path = JoinPath(t.PageFolder(), PageFileBaseName(n - 1));
     c->shown = "page " + std::to_string(n) + " (" + PageTitle(n - 1) + ")";
     return true;
   }
@@ -614,7 +604,7 @@ bool PageFolderThere(const Tool& t) {
 
 void ListPages(const Tool& t) {
   for (int i = 0; i < kPageCount; ++i)
-    t.out << "  " << i + 1 << "  " << PageTitle(i) << "  (" << PageFileName(i) << ")\n";
+    t.out << "  " << i + 1 << "  " << PageTitle(i) << "  (" << PageFileBaseName(i) << ")\n";
 }
 
 // The console way to put a page back: which page, then which version.
@@ -712,7 +702,7 @@ int Drop(const Tool& t, const std::string& picturePath) {
     return finish(kFailed);
   }
   const int index = choice - 1;
-  const std::string pagePath = JoinPath(t.PageFolder(), PageFileName(index));
+  const std::string pagePath = JoinPath(t.PageFolder(), PageFileBaseName(index));
   int kept = 0;
   std::string keptPath;
   e = PutFile(pagePath, page.file, &kept, &keptPath);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/bytes.h"
 #include "base/page_format.h"
 
 #include "tool_files.h"
@@ -24,8 +25,6 @@ const char* Kind(const uint8_t* d, size_t n) {
   if (n >= 6 && d[0] == 'G' && d[1] == 'I' && d[2] == 'F') return "GIF";
   return nullptr;
 }
-
-uint32_t Be16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 8 | p[1]; }
 
 // The decoder's Huffman table reader trusts the table's code counts: counts
 // adding up to more than 256 codes write past its tables. Every table the
@@ -47,7 +46,7 @@ bool JpegTablesFit(const uint8_t* d, size_t n) {
     }
     if (m == 0xD9) return true;   // end of image
     if (at + 4 > n) return true;  // cut short: JpegComplete tells
-    const size_t length = Be16(d + at + 2);
+    const size_t length = Get16BE(d + at + 2);
     if (m == 0xC4) {
       // As the decoder reads them: tables while the segment lasts, a table
       // may run past the segment's end, and bytes past the file read as 0.
@@ -63,34 +62,30 @@ bool JpegTablesFit(const uint8_t* d, size_t n) {
   return true;
 }
 
-uint32_t Le16(const uint8_t* p) { return p[0] | static_cast<uint32_t>(p[1]) << 8; }
-uint32_t Le32(const uint8_t* p) { return Le16(p) | Le16(p + 2) << 16; }
-uint32_t Be32(const uint8_t* p) { return Be16(p) << 16 | Be16(p + 2); }
-
 // A picture whose data stops before its pixels do decodes with the rest made
 // up (a black band, lines full of gaps), which would make a page that floods
 // where it should not: each format is checked for all of its image data.
 bool BmpComplete(const uint8_t* d, size_t n) {
   if (n < 26) return false;
-  const uint32_t headerSize = Le32(d + 14);
+  const uint32_t headerSize = Get32LE(d + 14);
   int64_t width, height;
   uint32_t bits, compression = 0;
   if (headerSize == 12) {  // the old OS/2 header
-    width = Le16(d + 18);
-    height = Le16(d + 20);
-    bits = Le16(d + 24);
+    width = Get16LE(d + 18);
+    height = Get16LE(d + 20);
+    bits = Get16LE(d + 24);
   } else {
     if (n < 34) return false;
-    width = static_cast<int32_t>(Le32(d + 18));
-    height = static_cast<int32_t>(Le32(d + 22));
-    bits = Le16(d + 28);
-    compression = Le32(d + 30);
+    width = static_cast<int32_t>(Get32LE(d + 18));
+    height = static_cast<int32_t>(Get32LE(d + 22));
+    bits = Get16LE(d + 28);
+    compression = Get32LE(d + 30);
   }
   // Run-length data has no fixed length; the decoder refuses it anyway.
   if (compression != 0 && compression != 3 && compression != 6) return true;
   if (height < 0) height = -height;
   const uint64_t stride = (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
-  uint64_t offset = Le32(d + 10);
+  uint64_t offset = Get32LE(d + 10);
   offset = std::max<uint64_t>(offset, 14 + headerSize);
   return offset <= n && stride * static_cast<uint64_t>(height) <= n - offset;
 }
@@ -99,7 +94,7 @@ bool BmpComplete(const uint8_t* d, size_t n) {
 bool PngComplete(const uint8_t* d, size_t n) {
   bool data = false;
   for (size_t at = 8; at + 8 <= n;) {
-    const uint64_t length = Be32(d + at);
+    const uint64_t length = Get32BE(d + at);
     if (length + 12 > n - at) return false;
     if (std::equal(d + at + 4, d + at + 8, "IDAT")) data = true;
     if (std::equal(d + at + 4, d + at + 8, "IEND")) return data;

@@ -17,6 +17,8 @@
 #include <unistd.h>
 #endif
 
+#include "page/page_titles.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -77,7 +79,7 @@ bool ProgramHasPagesOpen(const std::string& pageFolder, const std::string& procR
       return true;
     }
     std::error_code same;
-    if (fs::equivalent(cwd / "SaveTintalo14", target, same) && !same) return true;
+    if (fs::equivalent(cwd / kPageFolder, target, same) && !same) return true;
   }
   return false;
 #endif

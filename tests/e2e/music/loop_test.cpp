@@ -85,7 +85,7 @@ class MusicLoopTest : public e2e::ProgramTest {
   // reads either the old tune or the new one, never half of one.
   void PutTune(const std::string& dir, const Bytes& tune) {
     const std::string temp = dir + "/tune.tmp";
-    ASSERT_TRUE(WriteFile(temp, tune));
+    ASSERT_TRUE(WriteBytes(temp, tune));
     std::filesystem::rename(temp, dir + "/" + kMusicFile);
   }
   size_t CountOf(const std::string& text) { return e2e::Occurrences(Log(), text); }

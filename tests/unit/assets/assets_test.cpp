@@ -1,6 +1,5 @@
 // Runs the asset generator into fresh folders and checks what it wrote.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -8,26 +7,28 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "catalog.h"
+#include "common/csv_fields.h"
+#include "common/work_folder.h"
 #include "files.h"
 #include "music/midi_file.h"
 #include "page/page_colors.h"
+#include "page/page_file.h"
 
 namespace fs = std::filesystem;
 using namespace assetgen;
 
 namespace {
 
-fs::path Scratch() {
-  static fs::path dir =
-      fs::temp_directory_path() / ("tintalo-assets-test-" + std::to_string(getpid()));
-  return dir;
-}
+// What the generator wrote for this process's tests, removed after them.
+std::unique_ptr<testcommon::TempFolder> scratch;
+fs::path Scratch() { return scratch->Path(); }
 
 bool RunTool(const fs::path& root) {
   fs::remove_all(root);
@@ -38,8 +39,11 @@ bool RunTool(const fs::path& root) {
 
 class Generated : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ran_ = RunTool(Scratch() / "a"); }
-  static void TearDownTestSuite() { fs::remove_all(Scratch()); }
+  static void SetUpTestSuite() {
+    scratch = std::make_unique<testcommon::TempFolder>("tintalo-assets-test");
+    ran_ = RunTool(Scratch() / "a");
+  }
+  static void TearDownTestSuite() { scratch.reset(); }
   void SetUp() override { ASSERT_TRUE(ran_) << "the generator failed"; }
 
   static fs::path Assets() { return Scratch() / "a" / "assets"; }
@@ -222,7 +226,8 @@ TEST_F(Generated, FillSoundsAreAllDifferent) {
 }
 
 TEST_F(Generated, PagesAreOneBitPagesWithTheTypeMark) {
-  for (const char* name : kPageFiles) {
+  for (int page = 0; page < kPageCount; ++page) {
+    const char* name = PageFileBaseName(page);
     Bytes f = Load(Dist() / "SaveTintalo14" / name);
     ASSERT_GE(f.size(), 62u) << name;
     EXPECT_EQ(f[0], 0x43) << name;
@@ -295,10 +300,11 @@ std::vector<int> AreaSizes(const std::vector<uint8_t>& ink, int w, int h) {
 }  // namespace
 
 TEST_F(Generated, PagesHaveManyClosedAreasAndFewSpecks) {
-  for (const char* name : kPageFiles) {
+  for (int page = 0; page < kPageCount; ++page) {
+    const char* name = PageFileBaseName(page);
     SCOPED_TRACE(name);
     std::vector<uint8_t> ink;
-    ASSERT_TRUE(DecodePage(Load(Dist() / "SaveTintalo14" / name), &ink));
+    ASSERT_TRUE(DecodeOneBitPage(Load(Dist() / "SaveTintalo14" / name), &ink));
     std::vector<int> sizes = AreaSizes(ink, kPageWidth, kPageHeight);
     int areas = 0, specks = 0;
     for (int n : sizes) (n >= 50 ? areas : specks)++;
@@ -351,13 +357,7 @@ TEST_F(Generated, MusicReadsCleanlyAndLoops) {
   long firstNote = -1;
   bool noteOffOrder = true;
   while (std::getline(in, line)) {
-    std::vector<std::string> f;
-    std::stringstream ss(line);
-    std::string cell;
-    while (std::getline(ss, cell, ',')) {
-      size_t a = cell.find_first_not_of(' ');
-      f.push_back(a == std::string::npos ? "" : cell.substr(a));
-    }
+    const std::vector<std::string> f = testcommon::CsvFields(line);
     if (f.size() < 3) continue;
     const int track = std::stoi(f[0]);
     const long tick = std::stol(f[1]);

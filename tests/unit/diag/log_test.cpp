@@ -4,13 +4,14 @@
 #include "diag/log.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "common/log_capture.h"
+#include "common/work_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -38,22 +39,12 @@ const char kHeader[] = "Log file for Tintalo: Sun Dec 20 20:12:39 2026\n\nTime M
 class LogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_old = fs::current_path();
-    char templ[] = "/tmp/tintalo-log-test-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    m_dir = templ;
-    fs::current_path(m_dir);
     fakeMillis = 0;
     fakeLastError = 0;
     fakeHasText = true;
     lastBox.clear();
     LogSetPlatform(
         {FakeMillis, FakeLastError, FakeSetLastError, FakeErrorText, FakeCalendar, FakeBox});
-  }
-  void TearDown() override {
-    fs::current_path(m_old);
-    std::error_code ec;
-    fs::remove_all(m_dir, ec);
   }
   static std::string ReadLog() {
     std::ifstream in("log.txt", std::ios::binary);
@@ -70,8 +61,8 @@ class LogTest : public ::testing::Test {
   }
 
  private:
-  fs::path m_old;
-  fs::path m_dir;
+  testcommon::WorkFolder m_work{"tintalo-log-test"};
+  testcommon::LogPlatformScope m_logPlatform;
 };
 
 TEST_F(LogTest, WritesNothingBeforeLogStart) {

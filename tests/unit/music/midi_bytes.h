@@ -1,11 +1,12 @@
 #pragma once
 // Builds small MIDI files byte by byte for the tests.
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
-using Bytes = std::vector<uint8_t>;
+#include "common/file_bytes.h"
+
+using testcommon::Bytes;
 
 inline void Append(Bytes* out, const Bytes& more) {
   out->insert(out->end(), more.begin(), more.end());
@@ -78,9 +79,4 @@ inline Bytes Rmid(const Bytes& smf) {
   return b;
 }
 
-inline bool WriteFile(const std::string& path, const Bytes& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
-}
+using testcommon::WriteBytes;

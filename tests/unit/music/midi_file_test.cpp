@@ -2,12 +2,12 @@
 #include "music/midi_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
+#include "common/work_folder.h"
 #include "midi_bytes.h"
 
 namespace {
@@ -150,9 +150,8 @@ class RecordingSource : public MidiSource {
 };
 
 TEST(MidiLoader, ATrackLongerThanTheFileIsRefusedBeforeItIsReadOrAllocated) {
-  char dir[] = "/tmp/tintalo-midi-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string path = std::string(dir) + "/song.mid";
+  testcommon::TempFolder dir("tintalo-midi");
+  const std::string path = dir.File("song.mid");
   // The first track is whole; the second declares more than the file holds.
   const Bytes head = Smf(1, 96, {kGoodTrack}) + Bytes{'M', 'T', 'r', 'k'};
   for (uint32_t declared :
@@ -165,13 +164,11 @@ TEST(MidiLoader, ATrackLongerThanTheFileIsRefusedBeforeItIsReadOrAllocated) {
         << declared;
     EXPECT_EQ(song.tracks, nullptr);
     EXPECT_LE(source.largest, static_cast<long>(file.size())) << declared;
-    ASSERT_TRUE(WriteFile(path, file));
+    ASSERT_TRUE(WriteBytes(path, file));
     EXPECT_STREQ(LoadMidiFile(path.c_str(), &song), "Error encountered when reading track chunk.")
         << declared;
     EXPECT_EQ(song.tracks, nullptr);
   }
-  std::remove(path.c_str());
-  rmdir(dir);
 }
 
 TEST(MidiLoader, ScanMessagesNameTrackAndOffset) {
@@ -299,21 +296,18 @@ TEST(MidiLoader, RmidLoadsLikeTheFileInside) {
 }
 
 TEST(MidiLoader, ReadsFromDisk) {
-  char dir[] = "/tmp/tintalo-midi-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::string path = std::string(dir) + "/song.mid";
+  testcommon::TempFolder dir("tintalo-midi");
+  std::string path = dir.File("song.mid");
   MidiSong song = {};
   EXPECT_STREQ(LoadMidiFile(path.c_str(), &song), "File cannot be loaded for reading.");
-  ASSERT_TRUE(WriteFile(path, Rmid(Smf(0, 96, {kGoodTrack}))));
+  ASSERT_TRUE(WriteBytes(path, Rmid(Smf(0, 96, {kGoodTrack}))));
   EXPECT_EQ(LoadMidiFile(path.c_str(), &song), nullptr);
   EXPECT_EQ(song.trackCount, 1);
   FreeMidiSong(&song);
-  ASSERT_TRUE(WriteFile(path, Smf(0, 96, {{0x00, 0xF3}})));
+  ASSERT_TRUE(WriteBytes(path, Smf(0, 96, {{0x00, 0xF3}})));
   EXPECT_STREQ(LoadMidiFile(path.c_str(), &song),
                "Error encountered in file: Track 0 Offset 2: Incorrect first byte.");
   EXPECT_EQ(song.tracks, nullptr);
-  std::remove(path.c_str());
-  rmdir(dir);
 }
 
 TEST(MidiReaders, VariableLengthQuantities) {

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/work_folder.h"
 #include "diag/log.h"
 #include "midi_bytes.h"
 #include "music/midi_sim.h"
@@ -22,27 +23,15 @@ namespace {
 
 using Sim = SimMidiPlatform;
 
-class TempDir {
+// A folder of the test's own, with the songs it writes there.
+class TempDir : public testcommon::TempFolder {
  public:
-  TempDir() {
-    char name[] = "/tmp/tintalo-player-XXXXXX";
-    path_ = mkdtemp(name) ? name : "";
-  }
-  ~TempDir() {
-    for (const std::string& f : files_) std::remove(f.c_str());
-    rmdir(path_.c_str());
-  }
+  TempDir() : TempFolder("tintalo-player") {}
   std::string Write(const std::string& name, const Bytes& bytes) {
-    std::string full = path_ + "/" + name;
-    EXPECT_TRUE(WriteFile(full, bytes));
-    files_.push_back(full);
+    std::string full = File(name);
+    EXPECT_TRUE(WriteBytes(full, bytes)) << full;
     return full;
   }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-  std::vector<std::string> files_;
 };
 
 uint32_t Msg(int status, int d1, int d2 = 0) {
@@ -315,7 +304,7 @@ TEST_F(Lifecycle, AFailedOrEmptyLoadLeavesThePlayingSongAlone) {
   std::string silent =
       dir.Write("silent.mid", Smf(1, 96, {Track({{0, kEndOfTrack}}), Track({{0, kEndOfTrack}})}));
   std::string empty = dir.Write("empty.mid", Header(1, 0, 96));
-  for (const std::string& path : {broken, silent, empty, dir.Path() + "/missing.mid"}) {
+  for (const std::string& path : {broken, silent, empty, dir.File("missing.mid")}) {
     player.Play(path.c_str());
     EXPECT_EQ(sim.LiveTimer(), timer) << path;
     EXPECT_EQ(player.TimerId(), timer) << path;
@@ -350,7 +339,7 @@ TEST_F(Lifecycle, PlayReplacesTheSongAndRestartsTheTimer) {
 
 TEST_F(Lifecycle, RemovedFileStopsTheMusicAtTheEndOfThePass) {
   uint64_t start = PlaySong(kSong);
-  std::remove((dir.Path() + "/song.mid").c_str());
+  std::remove(dir.File("song.mid").c_str());
   Ticks(25);
   EXPECT_EQ(sim.LiveTimer(), 0u) << "the timer killed itself and none replaced it";
   EXPECT_FALSE(player.TimerRunning());
@@ -375,7 +364,7 @@ TEST_F(Lifecycle, ALateTickOfAKilledTimerDoesNothing) {
 
 // In a child process: once started, the log stays on for the whole process.
 TEST_F(Lifecycle, ALoadFailureIsLogged) {
-  std::string missing = dir.Path() + "/missing.mid";
+  std::string missing = dir.File("missing.mid");
   EXPECT_EXIT(
       {
         if (chdir(dir.Path().c_str()) != 0 || LogStart() != 1) std::exit(2);

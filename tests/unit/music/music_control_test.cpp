@@ -3,12 +3,12 @@
 #include "music/music_control.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "common/work_folder.h"
 #include "midi_bytes.h"
 #include "music/midi_player.h"
 #include "music/midi_sim.h"
@@ -28,24 +28,23 @@ bool FakeCurrentDirectory(char* buffer, unsigned size) {
 const char* const kNames[] = {"tintalo14.mid", nullptr};
 
 struct Activation : ::testing::Test {
+  testcommon::TempFolder folder{"tintalo-music"};
   Sim sim;
   CMidiPlayer player{sim};
   MusicControl control{player, FakeCurrentDirectory};
   std::string file;
 
   void SetUp() override {
-    char name[] = "/tmp/tintalo-music-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    directory = name;
+    directory = folder.Path().string();
     // The path is built with a backslash; on this system that is part of the name.
     file = directory + "\\tintalo14.mid";
     Bytes track = Track({{0, {0x90, 60, 1}}, {50, {0x80, 60, 0}}, {0, kEndOfTrack}});
-    ASSERT_TRUE(WriteFile(file, Smf(0, 500, {track})));
+    ASSERT_TRUE(WriteBytes(file, Smf(0, 500, {track})));
   }
   void TearDown() override {
     player.Close();  // the player has no destructor of its own
+    // The backslash makes the file a neighbour of the folder, not part of it.
     std::remove(file.c_str());
-    rmdir(directory.c_str());
   }
   // The note-ons sent so far: each is the song's first event.
   int SongStarts() const {

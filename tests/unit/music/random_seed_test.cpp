@@ -3,6 +3,7 @@
 // does not depend on the order in which static constructors run.
 #include <gtest/gtest.h>
 
+#include "common/log_capture.h"
 #include "diag/log.h"
 #include "sound/random.h"
 
@@ -16,15 +17,13 @@ uint32_t LogClock() { return 0xBADC0DEu; }
 class SeedTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = LogGetPlatform();
-    LogPlatform other = saved_;
+    LogPlatform other = saved_.Saved();
     other.millis = LogClock;
     LogSetPlatform(other);
   }
-  void TearDown() override { LogSetPlatform(saved_); }
 
  private:
-  LogPlatform saved_{};
+  testcommon::LogPlatformScope saved_;
 };
 
 TEST_F(SeedTest, ConstructionAndEveryThousandAndFirstDrawSeedFromTheGivenClock) {

@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "common/csv_fields.h"
+#include "common/file_bytes.h"
+#include "common/work_folder.h"
 #include "midi_bytes.h"
 
 namespace {
@@ -56,24 +59,13 @@ struct Reference {
   std::vector<std::pair<long, long>> tempos;     // tick, microseconds per quarter note
 };
 
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> out;
-  std::istringstream in(line);
-  std::string field;
-  while (std::getline(in, field, ',')) {
-    size_t a = field.find_first_not_of(' ');
-    out.push_back(a == std::string::npos ? "" : field.substr(a));
-  }
-  return out;
-}
-
 Reference ReadCsv(const std::string& file) {
   Reference ref;
   std::istringstream csv(Output("midicsv " + Quote(file)));
   std::string line;
   std::vector<std::pair<std::pair<long, int>, long>> tempos;
   while (std::getline(csv, line)) {
-    std::vector<std::string> f = Fields(line);
+    std::vector<std::string> f = testcommon::CsvFields(line);
     if (f.size() < 3) continue;
     int track = std::stoi(f[0]);
     long tick = std::stol(f[1]);
@@ -207,8 +199,7 @@ TEST_F(RealFiles, EventsMatchMidicsvInCountAndTime) {
 
 // No Debian package ships RMID, format 2 or SMPTE files; these are made here.
 TEST(HandMadeFiles, CheckReportsThemThroughTheTool) {
-  char dir[] = "/tmp/tintalo-handmade-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
+  testcommon::TempFolder dir("tintalo-handmade");
   Bytes track = Track({{0, {0x90, 60, 1}}, {96, {0x80, 60, 0}}, {0, kEndOfTrack}});
   Bytes silent = Track({{0, kEndOfTrack}});
   // What check says (stdout, then stderr after the file's name) and whether
@@ -230,24 +221,22 @@ TEST(HandMadeFiles, CheckReportsThemThroughTheTool) {
        1},
   };
   for (const Made& m : made) {
-    std::string path = std::string(dir) + "/" + m.name;
-    ASSERT_TRUE(WriteFile(path, m.bytes));
+    std::string path = dir.File(m.name);
+    ASSERT_TRUE(WriteBytes(path, m.bytes));
     int status = -1;
-    const std::string errFile = std::string(dir) + "/err.txt";
+    const std::string errFile = dir.File("err.txt");
     EXPECT_EQ(Output(std::string(TINTALO_MIDI_TOOL) + " check " + Quote(path) + " 2>" +
                          Quote(errFile),
                      &status),
               m.out);
     EXPECT_EQ(status, m.status) << m.name;
-    std::ifstream errIn(errFile);
-    std::string err((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());
+    const testcommon::Bytes errBytes = testcommon::ReadBytes(errFile);
+    const std::string err(errBytes.begin(), errBytes.end());
     EXPECT_EQ(err, m.err.empty() ? "" : "tintalo-midi: " + path + m.err) << m.name;
     int eventsStatus = -1;
     Output(std::string(TINTALO_MIDI_TOOL) + " events " + Quote(path) + " 2>/dev/null",
            &eventsStatus);
     EXPECT_EQ(eventsStatus, m.status) << m.name << ": events and check disagree";
-    std::remove(path.c_str());
-    std::remove(errFile.c_str());
   }
   // Conventions: help and version on stdout, wrong use 2.
   int status = -1;
@@ -260,15 +249,12 @@ TEST(HandMadeFiles, CheckReportsThemThroughTheTool) {
   EXPECT_EQ(Output(std::string(TINTALO_MIDI_TOOL) + " play x.mid 2>/dev/null", &status), "");
   EXPECT_EQ(status, 2);
   // The RMID file plays like the bare file inside it.
-  std::string bare = std::string(dir) + "/bare.mid", rmid = std::string(dir) + "/r.mid";
-  ASSERT_TRUE(WriteFile(bare, Smf(1, 96, {track, track})));
-  ASSERT_TRUE(WriteFile(rmid, Rmid(Smf(1, 96, {track, track}))));
+  std::string bare = dir.File("bare.mid"), rmid = dir.File("r.mid");
+  ASSERT_TRUE(WriteBytes(bare, Smf(1, 96, {track, track})));
+  ASSERT_TRUE(WriteBytes(rmid, Rmid(Smf(1, 96, {track, track}))));
   std::string events = Output(std::string(TINTALO_MIDI_TOOL) + " events " + Quote(bare));
   EXPECT_EQ(events, "0 90 3C 01\n0 90 3C 01\n500 80 3C 00\n500 80 3C 00\n");
   EXPECT_EQ(Output(std::string(TINTALO_MIDI_TOOL) + " events " + Quote(rmid)), events);
-  std::remove(bare.c_str());
-  std::remove(rmid.c_str());
-  rmdir(dir);
 }
 
 }  // namespace

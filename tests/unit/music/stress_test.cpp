@@ -3,7 +3,6 @@
 // restarts itself every few periods. A timer kill waits for a running tick,
 // as the platform's may, so a lock taken the wrong way round would hang here.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/work_folder.h"
 #include "midi_bytes.h"
 #include "music/midi_player.h"
 
@@ -129,12 +129,11 @@ class ThreadedPlatform : public MidiPlatform {
 };
 
 TEST(MusicStress, WindowThreadAgainstTheEndOfSongRestart) {
-  char dir[] = "/tmp/tintalo-stress-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
+  testcommon::TempFolder dir("tintalo-stress");
   // Two tracks that end after two ticks: the song restarts every few periods.
-  std::string path = std::string(dir) + "/song.mid";
+  std::string path = dir.File("song.mid");
   Bytes track = Track({{0, {0x90, 60, 1}}, {1, {0x80, 60, 0}}, {1, kEndOfTrack}});
-  ASSERT_TRUE(WriteFile(path, Smf(1, 1000, {track, track})));
+  ASSERT_TRUE(WriteBytes(path, Smf(1, 1000, {track, track})));
 
   ThreadedPlatform platform;
   {
@@ -179,8 +178,6 @@ TEST(MusicStress, WindowThreadAgainstTheEndOfSongRestart) {
     platform.JoinAll();
   }
   EXPECT_EQ(platform.misuse_.load(), 0) << "nothing sent to or reset on a closed output";
-  std::remove(path.c_str());
-  rmdir(dir);
 }
 
 }  // namespace

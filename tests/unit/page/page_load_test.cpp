@@ -71,6 +71,40 @@ TEST_F(LoadTest, OneBitPageIsConvertedToOneBytePerPixel) {
   EXPECT_EQ(log[5], "LoadPages::LoadCOL : m_bmp.bmiHeader.biCompression == 0  BI_RGB 0");
 }
 
+// 33 pixels need 5 bytes a row, padded to 8; the filler bits are set
+// (empty), an inked pixel is a clear bit, and the bottom row comes first.
+TEST(OneBitPageFile, RowsArePaddedTo32BitsBottomRowFirst) {
+  Bytes ink(33 * 2, 0);
+  ink[0] = ink[32] = 1;  // top row: its first and its last pixel
+  ink[33 + 8] = 1;       // bottom row: the first pixel of its second byte
+  const Bytes f = EncodeOneBitPage(ink, 33, 2);
+  ASSERT_EQ(f.size(), 62u + 2 * 8);
+  EXPECT_EQ(f[0], 'C');
+  EXPECT_EQ(f[1], 'E');
+  EXPECT_EQ(Get32(f, 2), f.size());  // bfSize
+  EXPECT_EQ(Get32(f, 10), 62u);      // bfOffBits
+  EXPECT_EQ(Get32(f, 18), 33u);
+  EXPECT_EQ(Get32(f, 22), 2u);
+  EXPECT_EQ(f[28], 1);           // bits per pixel
+  EXPECT_EQ(Get32(f, 34), 16u);  // biSizeImage
+  EXPECT_EQ(Get32(f, 54), 0u);   // entry 0: black, the outline
+  EXPECT_EQ(Get32(f, 58), 0x00FFFFFFu);
+  const Bytes rows(f.begin() + 62, f.end());
+  EXPECT_EQ(rows, (Bytes{0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,     // bottom row
+                         0x7F, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF}));  // top row
+}
+
+TEST(OneBitPageFile, DecodesBackToTheInkAndRefusesAShortFile) {
+  Bytes ink(kPagePixels);
+  for (size_t i = 0; i < ink.size(); ++i) ink[i] = (i * 7919) % 13 == 0;
+  Bytes file = EncodeOneBitPage(ink);
+  Bytes back;
+  ASSERT_TRUE(DecodeOneBitPage(file, &back));
+  EXPECT_EQ(back, ink);
+  file.pop_back();
+  EXPECT_FALSE(DecodeOneBitPage(file, &back));
+}
+
 TEST_F(LoadTest, PageCoordinatesCountFromTheTopLeftOfABottomUpBuffer) {
   // (0, 0) and (9, 0) are ink: the first byte of the last stored row, and a
   // bit inside the second file byte, which must come out leftmost-first.
@@ -128,8 +162,8 @@ TEST_F(LoadTest, StandardBitmapIsRefusedAndThePageStaysAsItWas) {
 TEST_F(LoadTest, MissingFileLogsItsThreeLinesAndTheSystemReason) {
   // The platform's last error, as Windows sets it when an open fails.
   static uint32_t lastError;
-  LogPlatform platform = LogGetPlatform();
-  const LogPlatform saved = platform;
+  testcommon::LogPlatformScope keep;  // also when an assertion ends the test early
+  LogPlatform platform = keep.Saved();
   platform.lastError = [] { return lastError; };
   platform.setLastError = [](uint32_t code) { lastError = code; };
   platform.errorText = [](uint32_t code, std::string* out) {
@@ -153,7 +187,7 @@ TEST_F(LoadTest, MissingFileLogsItsThreeLinesAndTheSystemReason) {
   ClearLog();
   lastError = 183;
   EXPECT_EQ(page.LoadCOL("missing.t14"), 0);
-  LogSetPlatform(saved);
+  LogSetPlatform(keep.Saved());
 
   EXPECT_TRUE(before.SameAs(page));
   std::vector<std::string> log = LogLines();

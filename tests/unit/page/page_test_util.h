@@ -2,62 +2,40 @@
 // Shared pieces of the page tests: a scratch folder with the log on, page
 // files built in memory, and an animation host with a scripted clock.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
+#include "common/file_bytes.h"
+#include "common/log_capture.h"
+#include "common/work_folder.h"
 #include "diag/log.h"
 #include "page/animation.h"
 #include "page/load_pages.h"
 #include "page/page_colors.h"
+#include "page/page_file.h"
 #include "page/page_platform.h"
 
 namespace pagetest {
 
 using Bytes = std::vector<uint8_t>;
 
-inline void Put16(Bytes& b, size_t at, uint32_t v) {
-  b[at] = v & 0xFF;
-  b[at + 1] = (v >> 8) & 0xFF;
-}
-inline void Put32(Bytes& b, size_t at, uint32_t v) {
-  Put16(b, at, v & 0xFFFF);
-  Put16(b, at + 2, v >> 16);
-}
-inline uint32_t Get32(const Bytes& b, size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
+// Numbers written into a file's bytes in place, at byte `at`.
+inline void Put16(Bytes& b, size_t at, uint32_t v) { Put16LE(b.data() + at, v); }
+inline void Put32(Bytes& b, size_t at, uint32_t v) { Put32LE(b.data() + at, v); }
+inline uint32_t Get32(const Bytes& b, size_t at) { return Get32LE(b.data() + at); }
 
 // A one-bit page as a page may be supplied: `ink(x, y)` says where the
-// outline is. Two-entry colour table, pixels at 62.
+// outline is.
 inline Bytes OneBitPage(const std::function<bool(int, int)>& ink, int W = kPageWidth, int H = kPageHeight) {
-  const int stride = (W + 31) / 32 * 4;
-  Bytes f(62 + static_cast<size_t>(stride) * H, 0);
-  f[0] = 'C';
-  f[1] = 'E';
-  Put32(f, 2, static_cast<uint32_t>(f.size()));
-  Put32(f, 10, 62);
-  Put32(f, 14, 40);
-  Put32(f, 18, static_cast<uint32_t>(W));
-  Put32(f, 22, static_cast<uint32_t>(H));
-  Put16(f, 26, 1);
-  Put16(f, 28, 1);
-  Put32(f, 34, static_cast<uint32_t>(stride * H));
-  Put32(f, 58, 0x00FFFFFF);  // entry 1 white
-  for (int y = 0; y < H; ++y) {
-    for (int x = 0; x < W; ++x) {
-      if (ink(x, y)) continue;
-      size_t at = 62 + static_cast<size_t>(H - 1 - y) * stride + x / 8;
-      f[at] |= static_cast<uint8_t>(0x80 >> (x % 8));
-    }
-  }
-  return f;
+  Bytes bits(static_cast<size_t>(W) * H);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) bits[static_cast<size_t>(y) * W + x] = ink(x, y);
+  return EncodeOneBitPage(bits, W, H);
 }
 
 inline Bytes BlankOneBitPage() {
@@ -89,15 +67,8 @@ inline Bytes EightBitPage(const std::function<uint8_t(int, int)>& value) {
   return f;
 }
 
-inline void WriteBytes(const std::string& path, const Bytes& b) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-
-inline Bytes ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testcommon::ReadBytes;
+using testcommon::WriteBytes;
 
 inline uint8_t At(const LoadPages& p, int x, int y) { return p.m_lpDib[p.PixelIndex(x, y)]; }
 inline void Set(LoadPages& p, int x, int y, uint8_t v) { p.m_lpDib[p.PixelIndex(x, y)] = v; }
@@ -125,11 +96,6 @@ inline void Box(LoadPages& p, int x0, int y0, int x1, int y1) {
 class PageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/tintalo-page-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
     PageSetStorage(PagePlatformStorage());
     PageSetMemory(PageDefaultMemory());
     ASSERT_EQ(LogStart(), 1);
@@ -137,25 +103,10 @@ class PageTest : public ::testing::Test {
   void TearDown() override {
     PageSetStorage(PagePlatformStorage());
     PageSetMemory(PageDefaultMemory());
-    std::filesystem::current_path(old_);
-    std::error_code ec;
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(dir_, ec);
   }
 
   // The log's lines after its header, without their time prefixes.
-  std::vector<std::string> LogLines() const {
-    std::ifstream in("log.txt");
-    std::vector<std::string> lines;
-    std::string line;
-    int n = 0;
-    while (std::getline(in, line)) {
-      if (++n <= 3) continue;
-      size_t cut = line.find(":  ");
-      lines.push_back(cut == std::string::npos ? line : line.substr(cut + 3));
-    }
-    return lines;
-  }
+  std::vector<std::string> LogLines() const { return testcommon::LogTexts(); }
   void ClearLog() { ASSERT_EQ(LogStart(), 1); }
   bool Logged(const std::string& text) const {
     for (const std::string& l : LogLines())
@@ -163,7 +114,8 @@ class PageTest : public ::testing::Test {
     return false;
   }
 
-  std::filesystem::path dir_, old_;
+  testcommon::WorkFolder work_{"tintalo-page"};
+  const std::filesystem::path& dir_ = work_.Path();
 };
 
 // Records what the animations ask of the platform. Its clock, in

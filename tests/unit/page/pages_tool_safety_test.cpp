@@ -12,31 +12,24 @@
 
 #include "line_art.h"
 #include "page_test_util.h"
-#include "pages_tool.h"
+#include "pages_tool_fixture.h"
 #include "pictures.h"
 
 using namespace pagetest;
 
 namespace {
 
-class SafetyTest : public PageTest {
+class SafetyTest : public PagesToolTest {
  protected:
-  int Run(std::vector<std::string> args, const std::string& answers = "") {
-    out.str("");
-    err.str("");
-    std::istringstream in(answers);
-    return RunPagesTool(args, in, out, err, programFolder, "tintalo14-pages");
-  }
   void SetUp() override {
-    PageTest::SetUp();
+    PagesToolTest::SetUp();
+    toolName = "tintalo14-pages";
     programFolder = (dir_ / "play").string();
     std::filesystem::create_directories(programFolder + "/SaveTintalo14");
     shipped = OneBitPage([](int x, int y) { return x == 400 || y == 300; });
     WriteBytes(Page1(), shipped);
   }
   std::string Page1() const { return programFolder + "/SaveTintalo14/p0003.t14"; }
-  std::ostringstream out, err;
-  std::string programFolder;
   Bytes shipped;
 };
 
@@ -185,17 +178,7 @@ TEST_F(SafetyTest, PagesOfARunningProgramAreLeftAlone) {
 
 TEST_F(SafetyTest, DamagedDarkAndHugePicturesAreRefused) {
   // A BMP cut short, as a copy that stopped.
-  Bytes bmp(54 + 300 * 200 * 3, 0xFF);
-  std::fill(bmp.begin(), bmp.begin() + 54, 0);
-  bmp[0] = 'B';
-  bmp[1] = 'M';
-  Put32(bmp, 2, static_cast<uint32_t>(bmp.size()));
-  Put32(bmp, 10, 54);
-  Put32(bmp, 14, 40);
-  Put32(bmp, 18, 300);
-  Put32(bmp, 22, 200);
-  Put16(bmp, 26, 1);
-  Put16(bmp, 28, 24);
+  const Bytes bmp = Bmp24(300, 200, [](int, int) { return false; });
   const Bytes cutBmp(bmp.begin(), bmp.begin() + static_cast<long>(bmp.size() * 85 / 100));
   // A GIF cut in its image data: a 2-colour 64 x 64 picture, its LZW data
   // in 255-byte blocks, cut at 60 %.

@@ -14,21 +14,15 @@
 #include "line_art.h"
 #include "page/page_list.h"
 #include "page_test_util.h"
+#include "pages_tool_fixture.h"
 #include "pictures.h"
 
 using namespace pagetest;
 
 namespace {
 
-class ToolTest : public PageTest {
+class ToolTest : public PagesToolTest {
  protected:
-  // `answers` is what the parent types, line by line.
-  int Run(std::vector<std::string> args, const std::string& answers = "") {
-    out.str("");
-    err.str("");
-    std::istringstream in(answers);
-    return RunPagesTool(args, in, out, err, programFolder);
-  }
   // The number the tool reports in "N areas to colour", or -1.
   int ReportedAreas() const {
     const std::string text = out.str();
@@ -37,8 +31,6 @@ class ToolTest : public PageTest {
     size_t from = text.find_last_of(" :", at - 1);
     return std::stoi(text.substr(from + 1, at - from - 1));
   }
-  std::ostringstream out, err;
-  std::string programFolder = ".";
 };
 
 bool BoxInk(int x, int y) {
@@ -103,29 +95,6 @@ TEST_F(ToolTest, RenderShowsTheScreenAndThePrintLook) {
   EXPECT_EQ(print.argb[0], 0xFF000000u);            // the frame
   EXPECT_EQ(print.argb[6 * 856 + 6], 0xFFFFFFFFu);  // empty: white on paper
   EXPECT_EQ(print.argb[156 * 856 + 156], 0xFFFF0000u);
-}
-
-// A 24-bit bottom-up BMP, `ink` giving the black pixels.
-Bytes Bmp24(int w, int h, const std::function<bool(int, int)>& ink) {
-  const int stride = (w * 3 + 3) / 4 * 4;
-  Bytes b(54 + static_cast<size_t>(stride) * h, 0xFF);
-  std::fill(b.begin(), b.begin() + 54, 0);
-  b[0] = 'B';
-  b[1] = 'M';
-  Put32(b, 2, static_cast<uint32_t>(b.size()));
-  Put32(b, 10, 54);
-  Put32(b, 14, 40);
-  Put32(b, 18, static_cast<uint32_t>(w));
-  Put32(b, 22, static_cast<uint32_t>(h));
-  Put16(b, 26, 1);
-  Put16(b, 28, 24);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if (ink(x, y)) {
-        size_t at = 54 + static_cast<size_t>(h - 1 - y) * stride + 3 * x;
-        b[at] = b[at + 1] = b[at + 2] = 0x10;
-      }
-  return b;
 }
 
 TEST_F(ToolTest, ImportFitsLineArtIntoAPageWithWhiteMargins) {

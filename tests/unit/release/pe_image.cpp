@@ -1,8 +1,5 @@
 #include "pe_image.h"
 
-#include <fstream>
-#include <iterator>
-
 namespace pe {
 
 uint32_t Le16(const Bytes& b, size_t at) {
@@ -75,12 +72,5 @@ class ResourceWalker {
 }  // namespace
 
 bool ReadResources(const Bytes& image, Resources* out) { return ResourceWalker(image).Read(out); }
-
-bool ReadFile(const std::string& path, Bytes* data) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  data->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
 
 }  // namespace pe

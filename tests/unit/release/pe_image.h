@@ -23,6 +23,4 @@ using Resources = std::map<std::string, Bytes>;
 // image or its resource directory is damaged.
 bool ReadResources(const Bytes& image, Resources* out);
 
-bool ReadFile(const std::string& path, Bytes* data);
-
 }  // namespace pe

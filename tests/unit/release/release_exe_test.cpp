@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_bytes.h"
 #include "pe_image.h"
 #include "tintalo_version.h"
 
@@ -42,7 +43,7 @@ const Program kPrograms[] = {
 Bytes Resource(const std::string& exe, const std::string& key) {
   Bytes image;
   pe::Resources res;
-  EXPECT_TRUE(pe::ReadFile(exe, &image)) << exe;
+  EXPECT_TRUE(testcommon::ReadBytes(exe, &image)) << exe;
   EXPECT_TRUE(pe::ReadResources(image, &res)) << exe << ": resource section unreadable";
   auto it = res.find(key);
   return it == res.end() ? Bytes() : it->second;
