@@ -34,11 +34,7 @@ constexpr char kSaveLine[] = "LoadPages::SaveBMP .\\SaveTintalo14\\";
 constexpr char kLoadFailedLine[] = "LoadPages::LoadCOL : error _lopen hFile -1";
 constexpr int kColour = 29;  // selected at start
 
-// "SaveTintalo14/p0003.t14" for page 0, and so on.
-std::string PageFile(int page) {
-  return std::string("SaveTintalo14/") + (PageFileNames[page] + std::strlen(".\\SaveTintalo14\\"));
-}
-
+using e2e::PageFile;
 using e2e::Occurrences;
 
 // Ways to damage a page file that the loader must refuse.

@@ -30,7 +30,6 @@ constexpr int kTurns = 1000;
 constexpr int kBaselineTurns = 100;
 constexpr int kFills = 500;
 constexpr int kTurnBatch = 25;
-constexpr char kGdiCountMessage[] = "32782";  // WM_APP + 14, answered by the test build
 constexpr char kSaveLine[] = "LoadPages::SaveBMP .\\SaveTintalo14\\";
 
 // A field of /proc/PID/status in kB ("VmRSS", "RssAnon"), -1 when missing.
@@ -79,20 +78,6 @@ class LoadTest : public e2e::ProgramTest {
       if (!program().Running()) return false;
     }
     return true;
-  }
-
-  // The test build's count of the program's GDI objects, and its details.
-  int GdiObjects(std::string* line = nullptr) {
-    const size_t before = e2e::Occurrences(Log(), "TestBuild : GDI objects ");
-    if (Probe({"message", kGdiCountMessage, "0", "0"}).exit_code != 0) return -1;
-    if (!e2e::WaitUntil([&] { return e2e::Occurrences(Log(), "TestBuild : GDI objects ") > before; },
-                        Seconds(10)))
-      return -1;
-    const std::string log = Log();
-    const size_t at = log.rfind("TestBuild : GDI objects ");
-    const std::string rest = log.substr(at, log.find('\n', at) - at);
-    if (line) *line = rest;
-    return std::atoi(rest.c_str() + std::strlen("TestBuild : GDI objects "));
   }
 
   // One fill of the small area of page `page`, with whichever of the first
