@@ -14,19 +14,11 @@
 #include "print/fault_guard_win32.h"
 #include "print/printer_stretch_win32.h"
 
+#include "check_lines_win32.h"
+
 namespace {
 
-int g_failures = 0;
-
-void Check(bool ok, const char* name, const std::string& why = "") {
-  if (ok) {
-    std::printf("ok %s\n", name);
-  } else {
-    std::printf("FAIL %s: %s\n", name, why.c_str());
-    ++g_failures;
-  }
-  std::fflush(stdout);
-}
+using checklines::Check;
 
 std::string Hex(DWORD code) {
   char text[16];
@@ -261,6 +253,5 @@ int main(int argc, char** argv) {
   GuardChecks();
   FloatChecks();
   if (argc > 1) RenderingChecks(argv[1]);
-  std::printf("%d failed\n", g_failures);
-  return g_failures;
+  return checklines::Finish();
 }
