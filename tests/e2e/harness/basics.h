@@ -8,6 +8,18 @@
 
 namespace e2e {
 
+// The base of what owns a process or a server that it alone must end: one
+// owner, so no copies.
+class NoCopy {
+ public:
+  NoCopy(const NoCopy&) = delete;
+  NoCopy& operator=(const NoCopy&) = delete;
+
+ protected:
+  NoCopy() = default;
+  ~NoCopy() = default;
+};
+
 using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
 

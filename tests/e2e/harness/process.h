@@ -17,11 +17,8 @@ namespace e2e {
 pid_t ExeProcess(pid_t launched, const std::string& exe = "tintalo14-test.exe");
 
 // A child process with its own process group, killed if the harness dies.
-class Process {
+class Process : NoCopy {
  public:
-  Process() = default;
-  Process(const Process&) = delete;
-  Process& operator=(const Process&) = delete;
   ~Process();
   // Starts argv[0] (searched in PATH) in `cwd` with `env` added to the
   // environment; stdout and stderr go to the given files ("" = /dev/null).

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "basics.h"
 #include "image.h"
 
 typedef struct _XDisplay Display;
@@ -14,11 +15,8 @@ typedef struct _XDisplay Display;
 namespace e2e {
 
 // A private X server, 1024x768x24 on a display number it picks itself.
-class XServer {
+class XServer : NoCopy {
  public:
-  XServer() = default;
-  XServer(const XServer&) = delete;
-  XServer& operator=(const XServer&) = delete;
   ~XServer();
   bool Start(int width = 1024, int height = 768);
   void Stop();
