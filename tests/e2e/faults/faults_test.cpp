@@ -67,6 +67,15 @@ class FaultTest : public e2e::ProgramTest {
     }
   }
 
+  // Starts to the colouring screen, which must show page 0, and colours one
+  // of its small areas; (x, y) is where.
+  void StartAndColourTheFirstPage(int* x, int* y) {
+    StartToColouring();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Shows(0));
+    ASSERT_TRUE(ColourSmallArea(0, x, y)) << "the fill did not happen";
+  }
+
   // Pages 0 to 2 damaged three ways (marked "BM", cut short, the wrong
   // width) and page 4 missing.
   void DamageTheFirstThreeAndRemoveTheFifth() {
@@ -306,11 +315,9 @@ TEST_F(FaultTest, OnlyOnePageLoadsAndTurnsStayOnIt) {
 TEST_F(FaultTest, EveryPageFailingKeepsThePageWithItsOwnFile) {
   ReadShippedPages();
   if (HasFatalFailure()) return;
-  StartToColouring();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(Shows(0));
   int x = 0, y = 0;
-  ASSERT_TRUE(ColourSmallArea(0, &x, &y)) << "the fill did not happen";
+  StartAndColourTheFirstPage(&x, &y);
+  if (HasFatalFailure()) return;
   const std::unique_ptr<LoadPages> filled = Filled(0, x, y);
 
   const std::string folder = WorkPath("SaveTintalo14"), away = WorkPath("away");
@@ -391,11 +398,9 @@ TEST_P(UnwritableFolderTest, TurnsWorkAndEveryFileStays) {
   if (HasFatalFailure() || IsSkipped()) return;
   const auto before = Snapshot();
 
-  StartToColouring();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(Shows(0));
   int x = 0, y = 0;
-  ASSERT_TRUE(ColourSmallArea(0, &x, &y)) << "the fill did not happen";
+  StartAndColourTheFirstPage(&x, &y);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(Turn("Next"));
   EXPECT_TRUE(Shows(1));
   EXPECT_NE(Log().find(c.logged), std::string::npos) << "the save did not fail as expected\n"
@@ -446,11 +451,9 @@ TEST_P(BadMusicTest, MusicStaysSilentAndTheProgramRunsOn) {
   ReadShippedPages();
   if (HasFatalFailure()) return;
 
-  StartToColouring();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(Shows(0));
   int x = 0, y = 0;
-  ASSERT_TRUE(ColourSmallArea(0, &x, &y)) << "the fill did not happen";
+  StartAndColourTheFirstPage(&x, &y);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(Turn("Next"));
   EXPECT_TRUE(Shows(1));
   const std::string log = Log();

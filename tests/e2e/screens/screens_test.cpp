@@ -117,6 +117,22 @@ class ScreensTest : public e2e::ProgramTest {
            0;
   }
 
+  // Page Down, and the second page with its title comes up as its file has it.
+  bool NextShowsTheSecondPage() {
+    PageMap second;
+    if (!second.Load(WorkPath(PageFile(1)))) {
+      ADD_FAILURE() << "cannot read the second page";
+      return false;
+    }
+    Key("Next");
+    return WaitUntil(
+        [&] {
+          const e2e::Image shot = Grab();
+          return TitleShown(shot, PageTitleRows[1]) && PageMismatches(shot, second) == 0;
+        },
+        Seconds(20));
+  }
+
   // Pixels of the page area that differ from `page` drawn in PageColors.
   static int PageMismatches(const e2e::Image& shot, const PageMap& page) {
     int bad = 0;
@@ -500,15 +516,7 @@ TEST_F(ScreensTest, PageTurnsSaveTheColouringAndQuitKeepsIt) {
   ASSERT_TRUE(m_first.PointIn(a, &px, &py));
   const PageMap filled = FillArea(m_first, a, 29);
 
-  PageMap second;
-  ASSERT_TRUE(second.Load(WorkPath(PageFile(1))));
-  Key("Next");
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        const e2e::Image shot = Grab();
-        return TitleShown(shot, PageTitleRows[1]) && PageMismatches(shot, second) == 0;
-      },
-      Seconds(20)));
+  ASSERT_TRUE(NextShowsTheSecondPage());
   // The page left was written whole, with the colour at the clicked spot.
   const std::string saved = screens::Bytes(WorkPath(PageFile(0)));
   EXPECT_EQ(saved.size(), 497350u);
@@ -636,15 +644,7 @@ TEST_F(ScreensTest, AboutBoxOpensCentredAndEscGivesTheFocusBack) {
   EXPECT_TRUE(WaitColouring(m_first, 1, 0, 0));
   ASSERT_TRUE(WaitForInputOpen(opens)) << Log();
   // The keyboard is the main window's again: Page Down turns the page.
-  PageMap second;
-  ASSERT_TRUE(second.Load(WorkPath(PageFile(1))));
-  Key("Next");
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        const e2e::Image shot = Grab();
-        return TitleShown(shot, PageTitleRows[1]) && PageMismatches(shot, second) == 0;
-      },
-      Seconds(20)));
+  EXPECT_TRUE(NextShowsTheSecondPage());
 
   // Its OK button ends it too.
   Key("i");
