@@ -28,6 +28,7 @@ using screens::Asset;
 using screens::Mismatches;
 using screens::Rect;
 
+using e2e::kAboutOk;
 using e2e::kAboutRect;
 using e2e::kEndingQuit;
 using e2e::PageFile;
@@ -51,9 +52,11 @@ class InputTest : public e2e::ProgramTest {
   }
 
   bool AboutShown() {
-    // The face; the button is left out, its place depends on the base units.
+    // The face; the button and room around it are left out, its place
+    // depends on the base units.
     return Mismatches(Grab(), Asset("AboutTextFrame"), 0, 0, kAboutRect,
-                      {kAboutRect.x + 100, kAboutRect.y + 280, 160, 80}) == 0;
+                      {kAboutOk.x - 14, kAboutOk.y - 16, kAboutOk.width + 32,
+                       kAboutOk.height + 30}) == 0;
   }
 
   bool EndingShown() {
