@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -109,8 +108,8 @@ TEST_F(LoadTest, ThousandTurnsAndFiveHundredFills) {
   int areas[kPageCount];
   for (int page = 0; page < kPageCount; ++page) {
     LoadPages file;
-    const std::string name = PageFileNames[page] + std::strlen(".\\SaveTintalo14\\");
-    ASSERT_EQ(file.LoadCOL(WorkPath("SaveTintalo14/" + name).c_str()), 1) << name;
+    const std::string name = e2e::PageFile(page);
+    ASSERT_EQ(file.LoadCOL(WorkPath(name).c_str()), 1) << name;
     ASSERT_TRUE(SmallArea(file, &seeds[page].x, &seeds[page].y, &areas[page]))
         << "no small area on " << name;
   }
