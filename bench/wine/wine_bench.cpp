@@ -59,9 +59,12 @@ class Session : public e2e::ProgramTest {
   ~Session() override { TearDown(); }
   // Whether the fixture is ready: read from what it made, since a failure
   // outside a test stays recorded for every later session.
-  bool Begin() {
+  // When it is not, the benchmark is told why.
+  bool Begin(benchmark::State& state) {
     SetUp();
-    return !WorkDir().empty() && x().display() && e2e::FileExists(WorkPath(kTestExe));
+    if (!WorkDir().empty() && x().display() && e2e::FileExists(WorkPath(kTestExe))) return true;
+    state.SkipWithError("cannot set up Xvfb, the Wine prefix and the working folder");
+    return false;
   }
   void TestBody() override {}
 
@@ -157,10 +160,7 @@ void TimeAnimation(benchmark::State& state, int before,
                    const std::function<void(Session&)>& input) {
   for (auto _ : state) {
     Session s;
-    if (!s.Begin()) {
-      state.SkipWithError("cannot set up Xvfb, the Wine prefix and the working folder");
-      break;
-    }
+    if (!s.Begin(state)) break;
     const std::string path = FirstPagePath(s);
     LoadPages start, end;
     FrameCounter frames;
@@ -302,10 +302,7 @@ MusicCpu MeasureMusicCpu(Session& s, const std::string& exe, const LoadPages& pa
 void WineMusicCpu(benchmark::State& state) {
   for (auto _ : state) {
     Session s;
-    if (!s.Begin()) {
-      state.SkipWithError("cannot set up Xvfb, the Wine prefix and the working folder");
-      break;
-    }
+    if (!s.Begin(state)) break;
     LoadPages page;
     if (!page.LoadCOL(FirstPagePath(s).c_str())) {
       state.SkipWithError("cannot read the first page");
@@ -363,10 +360,7 @@ void WineMusicCpu(benchmark::State& state) {
 void WineStartToIntro(benchmark::State& state) {
   for (auto _ : state) {
     Session s;
-    if (!s.Begin()) {
-      state.SkipWithError("cannot set up Xvfb, the Wine prefix and the working folder");
-      break;
-    }
+    if (!s.Begin(state)) break;
     // A wine server that stays, and Wine's own processes started by an
     // untimed first window, so that neither timed start pays for them.
     e2e::Process server;

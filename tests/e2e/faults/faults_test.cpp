@@ -35,11 +35,7 @@ constexpr char kSaveLine[] = "LoadPages::SaveBMP .\\SaveTintalo14\\";
 constexpr char kLoadFailedLine[] = "LoadPages::LoadCOL : error _lopen hFile -1";
 constexpr int kColour = 29;  // selected at start
 
-// "SaveTintalo14/p0003.t14" for page 0, and so on.
-std::string PageFile(int page) {
-  return std::string("SaveTintalo14/") + (PageFileNames[page] + std::strlen(".\\SaveTintalo14\\"));
-}
-
+using e2e::PageFile;
 using e2e::Occurrences;
 
 // Ways to damage a page file that the loader must refuse.
@@ -70,6 +66,15 @@ class FaultTest : public e2e::ProgramTest {
       m_expected[page] = std::make_unique<LoadPages>();
       ASSERT_EQ(m_expected[page]->LoadCOL(WorkPath(PageFile(page)).c_str()), 1) << PageFile(page);
     }
+  }
+
+  // Starts to the colouring screen, which must show page 0, and colours one
+  // of its small areas; (x, y) is where.
+  void StartAndColourTheFirstPage(int* x, int* y) {
+    StartToColouring();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Shows(0));
+    ASSERT_TRUE(ColourSmallArea(0, x, y)) << "the fill did not happen";
   }
 
   // Pages 0 to 2 damaged three ways (marked "BM", cut short, the wrong
@@ -311,11 +316,9 @@ TEST_F(FaultTest, OnlyOnePageLoadsAndTurnsStayOnIt) {
 TEST_F(FaultTest, EveryPageFailingKeepsThePageWithItsOwnFile) {
   ReadShippedPages();
   if (HasFatalFailure()) return;
-  StartToColouring();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(Shows(0));
   int x = 0, y = 0;
-  ASSERT_TRUE(ColourSmallArea(0, &x, &y)) << "the fill did not happen";
+  StartAndColourTheFirstPage(&x, &y);
+  if (HasFatalFailure()) return;
   const std::unique_ptr<LoadPages> filled = Filled(0, x, y);
 
   const std::string folder = WorkPath("SaveTintalo14"), away = WorkPath("away");
@@ -396,11 +399,9 @@ TEST_P(UnwritableFolderTest, TurnsWorkAndEveryFileStays) {
   if (HasFatalFailure() || IsSkipped()) return;
   const auto before = Snapshot();
 
-  StartToColouring();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(Shows(0));
   int x = 0, y = 0;
-  ASSERT_TRUE(ColourSmallArea(0, &x, &y)) << "the fill did not happen";
+  StartAndColourTheFirstPage(&x, &y);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(Turn("Next"));
   EXPECT_TRUE(Shows(1));
   EXPECT_NE(Log().find(c.logged), std::string::npos) << "the save did not fail as expected\n"
@@ -451,11 +452,9 @@ TEST_P(BadMusicTest, MusicStaysSilentAndTheProgramRunsOn) {
   ReadShippedPages();
   if (HasFatalFailure()) return;
 
-  StartToColouring();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(Shows(0));
   int x = 0, y = 0;
-  ASSERT_TRUE(ColourSmallArea(0, &x, &y)) << "the fill did not happen";
+  StartAndColourTheFirstPage(&x, &y);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(Turn("Next"));
   EXPECT_TRUE(Shows(1));
   const std::string log = Log();

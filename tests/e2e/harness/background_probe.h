@@ -11,11 +11,8 @@
 
 namespace e2e {
 
-class BackgroundProbe {
+class BackgroundProbe : NoCopy {
  public:
-  BackgroundProbe() = default;
-  BackgroundProbe(const BackgroundProbe&) = delete;
-  BackgroundProbe& operator=(const BackgroundProbe&) = delete;
   ~BackgroundProbe();
 
   // Starts the probe with `args` in `cwd` with the program's environment.

@@ -29,20 +29,17 @@ using screens::Asset;
 using screens::Mismatches;
 using screens::Rect;
 
-constexpr Rect kAboutRect = {332, 204, 360, 360};
-constexpr Rect kEndingQuit = {450, 696, 124, 52};
+using e2e::kAboutOk;
+using e2e::kAboutRect;
+using e2e::kEndingQuit;
+using e2e::PageFile;
+using e2e::RectOf;
+
 constexpr int kColour = 29;  // selected at start
 constexpr char kFillStart[] = "OnLButtonDown : fill from x 1 y 1";
 constexpr char kFillDone[] = "OnLButtonDown : fill done after ";
 constexpr char kEnabledLine[] = "TestBuild : WM_ENABLE 1";
 constexpr long kWholeFill = 842L * 586 + 1;  // every pixel inside the frame, the seed twice
-
-std::string PageFile(int n) {
-  std::string name = PageFileNames[n];
-  return "SaveTintalo14/" + name.substr(name.find_last_of("\\/") + 1);
-}
-
-Rect RectOf(const ButtonDef& d) { return {d.x, d.y, d.width, d.height}; }
 
 class InputTest : public e2e::ProgramTest {
  protected:
@@ -56,9 +53,11 @@ class InputTest : public e2e::ProgramTest {
   }
 
   bool AboutShown() {
-    // The face; the button is left out, its place depends on the base units.
+    // The face; the button and room around it are left out, its place
+    // depends on the base units.
     return Mismatches(Grab(), Asset("AboutTextFrame"), 0, 0, kAboutRect,
-                      {kAboutRect.x + 100, kAboutRect.y + 280, 160, 80}) == 0;
+                      {kAboutOk.x - 14, kAboutOk.y - 16, kAboutOk.width + 32,
+                       kAboutOk.height + 30}) == 0;
   }
 
   bool EndingShown() {

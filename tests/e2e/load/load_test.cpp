@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -31,7 +30,6 @@ constexpr int kTurns = 1000;
 constexpr int kBaselineTurns = 100;
 constexpr int kFills = 500;
 constexpr int kTurnBatch = 25;
-constexpr char kGdiCountMessage[] = "32782";  // WM_APP + 14, answered by the test build
 constexpr char kSaveLine[] = "LoadPages::SaveBMP .\\SaveTintalo14\\";
 
 // A field of /proc/PID/status in kB ("VmRSS", "RssAnon"), -1 when missing.
@@ -82,20 +80,6 @@ class LoadTest : public e2e::ProgramTest {
     return true;
   }
 
-  // The test build's count of the program's GDI objects, and its details.
-  int GdiObjects(std::string* line = nullptr) {
-    const size_t before = e2e::Occurrences(Log(), "TestBuild : GDI objects ");
-    if (Probe({"message", kGdiCountMessage, "0", "0"}).exit_code != 0) return -1;
-    if (!e2e::WaitUntil([&] { return e2e::Occurrences(Log(), "TestBuild : GDI objects ") > before; },
-                        Seconds(10)))
-      return -1;
-    const std::string log = Log();
-    const size_t at = log.rfind("TestBuild : GDI objects ");
-    const std::string rest = log.substr(at, log.find('\n', at) - at);
-    if (line) *line = rest;
-    return std::atoi(rest.c_str() + std::strlen("TestBuild : GDI objects "));
-  }
-
   // One fill of the small area of page `page`, with whichever of the first
   // two swatches of the group selected at start (colours 29 and 30) the area
   // was not given last (the screen may still show the page before the last
@@ -125,8 +109,8 @@ TEST_F(LoadTest, ThousandTurnsAndFiveHundredFills) {
   int areas[kPageCount];
   for (int page = 0; page < kPageCount; ++page) {
     LoadPages file;
-    const std::string name = PageFileNames[page] + std::strlen(".\\SaveTintalo14\\");
-    ASSERT_EQ(file.LoadCOL(WorkPath("SaveTintalo14/" + name).c_str()), 1) << name;
+    const std::string name = e2e::PageFile(page);
+    ASSERT_EQ(file.LoadCOL(WorkPath(name).c_str()), 1) << name;
     ASSERT_TRUE(SmallArea(file, &seeds[page].x, &seeds[page].y, &areas[page]))
         << "no small area on " << name;
   }

@@ -45,6 +45,19 @@ Bytes Tune(int ticks) {
 // period in which the end falls due restarts it.
 unsigned PeriodsPerPass(int ticks, unsigned period) { return 1 + (ticks + period - 1) / period; }
 
+// Each line of `log` that matches `line`, whose three groups are numbers, as
+// a T made of them.
+template <typename T>
+std::vector<T> LinesOfThree(const std::string& log, const std::regex& line) {
+  std::vector<T> out;
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator();
+       ++it) {
+    out.push_back({unsigned(std::stoul((*it)[1])), unsigned(std::stoul((*it)[2])),
+                   unsigned(std::stoul((*it)[3]))});
+  }
+  return out;
+}
+
 struct TimerStart {
   unsigned timer, period, periods;
 };
@@ -52,13 +65,7 @@ struct TimerStart {
 std::vector<TimerStart> Starts(const std::string& log) {
   static const std::regex line(
       "CMidiPlayer::Play : timer ([0-9]+) period ([0-9]+) after ([0-9]+) periods");
-  std::vector<TimerStart> out;
-  for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator();
-       ++it) {
-    out.push_back({unsigned(std::stoul((*it)[1])), unsigned(std::stoul((*it)[2])),
-                   unsigned(std::stoul((*it)[3]))});
-  }
-  return out;
+  return LinesOfThree<TimerStart>(log, line);
 }
 
 // The test build's count of a timer's callbacks when it was killed, and of
@@ -70,13 +77,7 @@ struct TimerKill {
 std::vector<TimerKill> Kills(const std::string& log) {
   static const std::regex line(
       "TestBuild : timer ([0-9]+) killed after ([0-9]+) callbacks, ([0-9]+) stale so far");
-  std::vector<TimerKill> out;
-  for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator();
-       ++it) {
-    out.push_back({unsigned(std::stoul((*it)[1])), unsigned(std::stoul((*it)[2])),
-                   unsigned(std::stoul((*it)[3]))});
-  }
-  return out;
+  return LinesOfThree<TimerKill>(log, line);
 }
 
 class MusicLoopTest : public e2e::ProgramTest {

@@ -14,19 +14,11 @@
 #include "print/fault_guard_win32.h"
 #include "print/printer_stretch_win32.h"
 
+#include "check_lines_win32.h"
+
 namespace {
 
-int g_failures = 0;
-
-void Check(bool ok, const char* name, const std::string& why = "") {
-  if (ok) {
-    std::printf("ok %s\n", name);
-  } else {
-    std::printf("FAIL %s: %s\n", name, why.c_str());
-    ++g_failures;
-  }
-  std::fflush(stdout);
-}
+using checklines::Check;
 
 std::string Hex(DWORD code) {
   char text[16];
@@ -97,16 +89,18 @@ void X87DivideByZero(void*) {
   g_doubleSink = g_one / g_zeroDouble;
   asm volatile("fwait");
 }
-// SSE division by zero with that exception unmasked: raised by the divide.
-__attribute__((target("sse"))) void SseDivideByZero(void*) {
-  SetMxcsr(kMxcsr & ~kMxcsrZeroDivideMask);
-  float value = g_oneFloat;
-  const float zero = g_zeroFloat;
+// value / divisor by the SSE unit's divss, whatever the compiler would pick.
+__attribute__((target("sse"))) float SseDivide(float value, float divisor) {
   asm volatile("movss %0, %%xmm0\n\tdivss %1, %%xmm0\n\tmovss %%xmm0, %0"
                : "+m"(value)
-               : "m"(zero)
+               : "m"(divisor)
                : "xmm0");
-  g_floatSink = value;
+  return value;
+}
+// SSE division by zero with that exception unmasked: raised by the divide.
+void SseDivideByZero(void*) {
+  SetMxcsr(kMxcsr & ~kMxcsrZeroDivideMask);
+  g_floatSink = SseDivide(g_oneFloat, g_zeroFloat);
 }
 // A callee that unmasks everything, rounds towards zero and returns.
 void LeaveFloatUnmasked(void*) {
@@ -116,15 +110,10 @@ void LeaveFloatUnmasked(void*) {
 
 // Floating-point work of the program after the guard, with a division by
 // zero that is masked again: infinity, no exception.
-__attribute__((target("sse"))) bool FloatWorkAfterTheGuard() {
+bool FloatWorkAfterTheGuard() {
   g_doubleSink = g_one / g_zeroDouble;
   asm volatile("fwait");
-  float value = g_oneFloat;
-  const float zero = g_zeroFloat;
-  asm volatile("movss %0, %%xmm0\n\tdivss %1, %%xmm0\n\tmovss %%xmm0, %0"
-               : "+m"(value)
-               : "m"(zero)
-               : "xmm0");
+  const float value = SseDivide(g_oneFloat, g_zeroFloat);
   return g_doubleSink > 1e300 && value > 1e30f;
 }
 
@@ -261,6 +250,5 @@ int main(int argc, char** argv) {
   GuardChecks();
   FloatChecks();
   if (argc > 1) RenderingChecks(argv[1]);
-  std::printf("%d failed\n", g_failures);
-  return g_failures;
+  return checklines::Finish();
 }

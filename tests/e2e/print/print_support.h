@@ -21,11 +21,8 @@ int Shell(const std::string& command, std::string* out = nullptr);
 // libcups at it alone: CUPS_SERVER is its socket and CUPS_SERVERROOT its own
 // client.conf and lpoptions, so the machine's print server, printers and
 // default printer are never seen, used or changed.
-class PrivateCups {
+class PrivateCups : e2e::NoCopy {
  public:
-  PrivateCups() = default;
-  PrivateCups(const PrivateCups&) = delete;
-  PrivateCups& operator=(const PrivateCups&) = delete;
   ~PrivateCups();
 
   // Makes a fresh folder under `parent` (under the temporary folder instead

@@ -6,6 +6,8 @@
 //   state              found iconic enabled visible foreground x y width height
 //   minimize | restore | disable | enable
 //   command ID         posts WM_COMMAND ID to the main window
+//   sendcommand ID N   sends WM_COMMAND ID to the main window N times, each waited for
+//   repaint N          N whole-window repaints of the main window, each waited for
 //   message MSG W L    sends message MSG with parameters W and L, prints the result
 //   post MSG W L       posts message MSG with parameters W and L
 //   endsession         WM_QUERYENDSESSION, then WM_ENDSESSION with TRUE
@@ -73,6 +75,32 @@ BOOL CALLBACK PrintChild(HWND window, LPARAM) {
   std::printf("%s\t%d\t%ld %ld %ld %ld\t%s\n", cls, GetDlgCtrlID(window), r.left, r.top,
               r.right - r.left, r.bottom - r.top, text);
   return TRUE;
+}
+
+// A sent message returns once the window's thread has handled it, and a
+// thread handles its sent messages only between its own messages, so this
+// waits until the program is idle again.
+bool Sync(HWND window) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &result) != 0;
+}
+
+int Repaint(HWND window, int times) {
+  for (int i = 0; i < times; ++i) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    if (!Sync(window)) return 1;
+  }
+  return 0;
+}
+
+int SendCommand(HWND window, int id, int times) {
+  for (int i = 0; i < times; ++i) {
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutA(window, WM_COMMAND, static_cast<WPARAM>(id), 0, SMTO_NORMAL, 20000,
+                             &result))
+      return 1;
+  }
+  return Sync(window) ? 0 : 1;
 }
 
 // Whether the file `path` holds `text` now.
@@ -205,6 +233,14 @@ int main(int argc, char** argv) {
   if (!main) {
     std::printf("found=0\n");
     return 1;
+  }
+  if (std::strcmp(cmd, "repaint") == 0) {
+    if (argc != 3) return 2;
+    return Repaint(main, std::atoi(argv[2]));
+  }
+  if (std::strcmp(cmd, "sendcommand") == 0) {
+    if (argc != 4) return 2;
+    return SendCommand(main, std::atoi(argv[2]), std::atoi(argv[3]));
   }
   if (std::strcmp(cmd, "state") == 0) {
     RECT r;

@@ -12,19 +12,11 @@
 
 #include "shell/system_dlls_win32.h"
 
+#include "check_lines_win32.h"
+
 namespace {
 
-int g_failures = 0;
-
-void Check(bool ok, const char* name, const std::string& why = "") {
-  if (ok) {
-    std::printf("ok %s\n", name);
-  } else {
-    std::printf("FAIL %s: %s\n", name, why.c_str());
-    ++g_failures;
-  }
-  std::fflush(stdout);
-}
+using checklines::Check;
 
 std::string Narrow(const std::wstring& text) {
   std::string out;
@@ -98,6 +90,5 @@ int main() {
     Check(answer && answer() == 42, "the driver's helper answers");
   }
 
-  std::printf("%d failed\n", g_failures);
-  return g_failures;
+  return checklines::Finish();
 }

@@ -50,16 +50,8 @@ TEST_F(DllSearchTest, OnlyTheProgramsOwnDllsAreTakenFromTheSystemFolder) {
   ASSERT_TRUE(Copy("t14driver.dll", "driver/t14driver.dll"));
   ASSERT_TRUE(Copy("t14driverhelper.dll", "driver/t14driverhelper.dll"));
 
-  const std::string out = WorkPath("search-stdout.txt");
-  e2e::Process p;
-  ASSERT_TRUE(p.Start({"wine", WorkPath("t14dllsearch.exe")}, WorkDir(), ProgramEnv(), out,
-                      WorkPath("search-stderr.txt")));
-  const std::optional<int> code = p.Wait(e2e::Seconds(120));
-  const std::string said = e2e::ReadFile(out);
-  ASSERT_TRUE(code.has_value()) << "the helper did not end\n" << said;
-  EXPECT_EQ(*code, 0) << said << e2e::ReadFile(WorkPath("search-stderr.txt"));
+  const std::string said = RunChecks({WorkPath("t14dllsearch.exe")}, "search");
   EXPECT_NE(said.find("ok the driver's helper answers"), std::string::npos) << said;
-  EXPECT_NE(said.find("\n0 failed"), std::string::npos) << said;
   EXPECT_EQ(e2e::ReadFile(WorkPath(kMarker)), "") << "a planted DLL was loaded";
 }
 

@@ -34,21 +34,14 @@ using screens::PageMap;
 using screens::Rect;
 
 constexpr char kTestExe[] = "tintalo14-test.exe";
-constexpr Rect kPageRect = {kPageLeft, kPageTop, kPageWidth, kPageHeight};
-constexpr Rect kAboutRect = {332, 204, 360, 360};
-constexpr Rect kAboutOk = {332 + 114, 204 + 296, 128, 50};
+using e2e::kAboutOk;
+using e2e::kAboutRect;
 using e2e::kEndingQuit;
+using e2e::kPageRect;
+using e2e::PageFile;
+using e2e::RectOf;
 
 Rgb8 Colour(int value) { return e2e::FromPage(PageColors[value]); }
-
-// The file name of page `n` in the working folder ("SaveTintalo14/p0003.t14").
-std::string PageFile(int n) {
-  std::string name = PageFileNames[n];
-  const size_t slash = name.find_last_of("\\/");
-  return "SaveTintalo14/" + name.substr(slash + 1);
-}
-
-Rect RectOf(const ButtonDef& d) { return {d.x, d.y, d.width, d.height}; }
 
 class ScreensTest : public e2e::ProgramTest {
  protected:
@@ -123,6 +116,22 @@ class ScreensTest : public e2e::ProgramTest {
     return Mismatches(shot, Asset("Titles"), 0, kTitlePlate.height * row,
                       {kTitlePlate.x, kTitlePlate.y, kTitlePlate.width - 1, kTitlePlate.height}) ==
            0;
+  }
+
+  // Page Down, and the second page with its title comes up as its file has it.
+  bool NextShowsTheSecondPage() {
+    PageMap second;
+    if (!second.Load(WorkPath(PageFile(1)))) {
+      ADD_FAILURE() << "cannot read the second page";
+      return false;
+    }
+    Key("Next");
+    return WaitUntil(
+        [&] {
+          const e2e::Image shot = Grab();
+          return TitleShown(shot, PageTitleRows[1]) && PageMismatches(shot, second) == 0;
+        },
+        Seconds(20));
   }
 
   // Pixels of the page area that differ from `page` drawn in PageColors.
@@ -225,39 +234,6 @@ class ScreensTest : public e2e::ProgramTest {
     return Mismatches(shot, Asset("EndingScrn"), 0, 0, {0, 0, kScreenWidth, kScreenHeight},
                       kEndingQuit) == 0 &&
            Mismatches(shot, Asset("QuitBtnUpEnd"), 0, 0, kEndingQuit) == 0;
-  }
-
-  // --- The Windows helper ----------------------------------------------------
-
-  e2e::ProbeResult Helper(const std::vector<std::string>& args, Seconds timeout = Seconds(240)) {
-    e2e::ProbeResult result;
-    const std::string out = WorkPath("../t14screens-stdout.txt");
-    std::remove(out.c_str());
-    std::vector<std::string> argv = {"wine", e2e::CrossBinDir() + "/t14screens.exe"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    e2e::Process p;
-    if (!p.Start(argv, WorkDir(), e2e::WineEnv(x().name()), out,
-                 WorkPath("../t14screens-stderr.txt")))
-      return result;
-    std::optional<int> code = p.Wait(timeout);
-    result.exit_code = code ? *code : -1;
-    result.out = e2e::ReadFile(out);
-    return result;
-  }
-
-  // The program's live GDI objects, counted by the test build on its own
-  // main thread between two messages, so never in the middle of a paint;
-  // `detail` gets its line with the count per type.
-  int GdiObjects(std::string* detail = nullptr) {
-    constexpr char kLine[] = "TestBuild : GDI objects ";
-    const size_t before = Count(Log(), kLine);
-    if (Probe({"message", "32782", "0", "0"}).exit_code != 0) return -1;  // WM_APP + 14
-    if (!WaitUntil([&] { return Count(Log(), kLine) > before; }, Seconds(20))) return -1;
-    const std::string log = Log();
-    const size_t at = log.rfind(kLine);
-    const std::string line = log.substr(at, log.find('\n', at) - at + 1);
-    if (detail) *detail = line;
-    return std::atoi(line.c_str() + std::strlen(kLine));
   }
 
   bool MainWindowEnabled() { return Probe({"state"}).out.find("enabled=1") != std::string::npos; }
@@ -541,15 +517,7 @@ TEST_F(ScreensTest, PageTurnsSaveTheColouringAndQuitKeepsIt) {
   ASSERT_TRUE(m_first.PointIn(a, &px, &py));
   const PageMap filled = FillArea(m_first, a, 29);
 
-  PageMap second;
-  ASSERT_TRUE(second.Load(WorkPath(PageFile(1))));
-  Key("Next");
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        const e2e::Image shot = Grab();
-        return TitleShown(shot, PageTitleRows[1]) && PageMismatches(shot, second) == 0;
-      },
-      Seconds(20)));
+  ASSERT_TRUE(NextShowsTheSecondPage());
   // The page left was written whole, with the colour at the clicked spot.
   const std::string saved = screens::Bytes(WorkPath(PageFile(0)));
   EXPECT_EQ(saved.size(), 497350u);
@@ -677,15 +645,7 @@ TEST_F(ScreensTest, AboutBoxOpensCentredAndEscGivesTheFocusBack) {
   EXPECT_TRUE(WaitColouring(m_first, 1, 0, 0));
   ASSERT_TRUE(WaitForInputOpen(opens)) << Log();
   // The keyboard is the main window's again: Page Down turns the page.
-  PageMap second;
-  ASSERT_TRUE(second.Load(WorkPath(PageFile(1))));
-  Key("Next");
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        const e2e::Image shot = Grab();
-        return TitleShown(shot, PageTitleRows[1]) && PageMismatches(shot, second) == 0;
-      },
-      Seconds(20)));
+  EXPECT_TRUE(NextShowsTheSecondPage());
 
   // Its OK button ends it too.
   Key("i");
@@ -806,24 +766,25 @@ TEST_F(ScreensTest, GdiObjectCountStaysFlat) {
   ASSERT_GT(GdiObjects(), 0) << "cannot read the program's GDI objects";
   // Two rounds of the six pages and a few repaints first, so whatever the
   // system caches on first use is there before the count is taken.
-  ASSERT_EQ(Helper({"command", std::to_string(ID_PAGE_DOWN), "12"}).exit_code, 0);
-  ASSERT_EQ(Helper({"repaint", "5"}).exit_code, 0);
+  ASSERT_EQ(Probe({"sendcommand", std::to_string(ID_PAGE_DOWN), "12"}, Seconds(240)).exit_code, 0);
+  ASSERT_EQ(Probe({"repaint", "5"}, Seconds(240)).exit_code, 0);
   std::vector<std::string> details(1);
   std::vector<int> counts = {GdiObjects(&details[0])};
   ASSERT_GT(counts[0], 0) << "cannot read the program's GDI objects\n" << Log();
   const size_t loadsBefore = Count(Log(), "LoadPages::LoadCOL : LoadCOL");
   for (int r = 0; r < rounds; ++r) {
     ASSERT_EQ(
-        Helper({"command", std::to_string(ID_PAGE_DOWN), std::to_string(kTurnsPerRound)}).exit_code,
+        Probe({"sendcommand", std::to_string(ID_PAGE_DOWN), std::to_string(kTurnsPerRound)},
+              Seconds(240)).exit_code,
         0);
-    ASSERT_EQ(Helper({"repaint", std::to_string(kRepaintsPerRound)}).exit_code, 0);
+    ASSERT_EQ(Probe({"repaint", std::to_string(kRepaintsPerRound)}, Seconds(240)).exit_code, 0);
     details.emplace_back();
     counts.push_back(GdiObjects(&details.back()));
     ASSERT_GT(counts.back(), 0) << "cannot read the program's GDI objects\n" << Log();
   }
   std::cout << "GDI objects after the warm-up and after each round of " << kTurnsPerRound
             << " page turns and " << kRepaintsPerRound << " repaints:\n";
-  for (size_t i = 0; i < counts.size(); ++i) std::cout << "  " << details[i];
+  for (size_t i = 0; i < counts.size(); ++i) std::cout << "  " << details[i] << "\n";
   for (size_t i = 2; i < counts.size(); ++i)
     EXPECT_EQ(counts[i], counts[1]) << "round " << i << " added objects: a leak";
   EXPECT_LE(counts[1] - counts[0], 2) << "the first round added more than a cache would";
