@@ -81,18 +81,35 @@ HBRUSH TransparentCtlColor(HDC dc) {
   return static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH));
 }
 
-INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+// What tells the two dialogs apart: the face they are painted with, their
+// button's pictures, and which commands end them.
+struct DialogFace {
+  DialogKind fontKind;  // whose items get the dialog font (DLG_NONE: none)
+  const char* background;
+  const char* buttonDown;
+  const char* buttonUp;
+  bool cancelEnds;  // Esc and the system's close end it too
+};
+
+constexpr DialogFace kAboutFace = {DLG_NONE, "AboutTextFrame", "OKButtonDown", "OKButtonUp", true};
+constexpr DialogFace kEndingFace = {DLG_ENDING, "EndingScrn", "QuitBtnDnEnd", "QuitBtnUpEnd",
+                                    false};
+
+INT_PTR FaceDialogMessage(const DialogFace& face, HWND dialog, UINT message, WPARAM wParam,
+                          LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-      CenterDialog(dialog, DLG_NONE);
+      CenterDialog(dialog, face.fontKind);
       return 1;
     case WM_ERASEBKGND:
-      return DrawResourceBitmap(reinterpret_cast<HDC>(wParam), "AboutTextFrame", 0, 0);
+      return DrawResourceBitmap(reinterpret_cast<HDC>(wParam), face.background, 0, 0);
     case WM_DRAWITEM:
-      return DrawButtonBitmap(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), "OKButtonDown",
-                              "OKButtonUp");
+      return DrawButtonBitmap(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), face.buttonDown,
+                              face.buttonUp);
     case WM_COMMAND:
-      if (wParam == IDOK || wParam == IDCANCEL) {
+      if (wParam == IDOK || (face.cancelEnds && wParam == IDCANCEL)) {
         EndDialog(dialog, static_cast<INT_PTR>(wParam));
         return 1;
       }
@@ -105,28 +122,14 @@ INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
   }
 }
 
+}  // namespace
+
+INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  return FaceDialogMessage(kAboutFace, dialog, message, wParam, lParam);
+}
+
 // The last screen: Esc and the system's close do nothing, only Quit (or
 // Enter) ends it.
 INT_PTR CALLBACK EndingDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG:
-      CenterDialog(dialog, DLG_ENDING);
-      return 1;
-    case WM_ERASEBKGND:
-      return DrawResourceBitmap(reinterpret_cast<HDC>(wParam), "EndingScrn", 0, 0);
-    case WM_DRAWITEM:
-      return DrawButtonBitmap(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), "QuitBtnDnEnd",
-                              "QuitBtnUpEnd");
-    case WM_COMMAND:
-      if (wParam == IDOK) {
-        EndDialog(dialog, IDOK);
-        return 1;
-      }
-      return 0;
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-      return reinterpret_cast<INT_PTR>(TransparentCtlColor(reinterpret_cast<HDC>(wParam)));
-    default:
-      return 0;
-  }
+  return FaceDialogMessage(kEndingFace, dialog, message, wParam, lParam);
 }
