@@ -230,7 +230,8 @@ TEST_P(LongFillInterrupted, NothingActsInsideTheFill) {
       // or throws it away with the fill's input.
       inside = Count(Log(), kEnabledLine) == enables;
     }
-    ASSERT_TRUE(WaitForInputOpen(opens)) << "the fill did not end\n" << Log();
+    // As long as the fill may take on a starved machine, like the wait below.
+    ASSERT_TRUE(WaitForInputOpen(opens, Seconds(180))) << "the fill did not end\n" << Log();
   }
   ASSERT_TRUE(inside) << "the fill never outlasted the interruption: " << Log();
   QuitAfterTheFill(fill);
