@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/layout.h"
 #include "basics.h"
 #include "image.h"
 #include "process.h"
@@ -133,7 +134,8 @@ class ProgramTest : public ::testing::Test {
 
   // Screen. A grab that fails records a test failure and gives an empty
   // image (whose pixels read as black, failing the test again).
-  Image Grab(int x = 0, int y = 0, int width = 1024, int height = 768);
+  Image Grab(int x = 0, int y = 0, int width = kScreenWidth, int height = kScreenHeight);
+  Image Grab(const ScreenRect& r) { return Grab(r.x, r.y, r.width, r.height); }
   Rgb8 Pixel(int x, int y);
   bool SaveScreenshot(const std::string& path);
 

@@ -347,7 +347,7 @@ TEST_F(PrintJobTest, KeysPressedDuringTheJobAreDropped) {
   StartColouring();
   ASSERT_TRUE(FillEmptyArea(PickVividColour())) << "no empty area of the page could be filled";
   const e2e::Image page = Grab(kPageLeft, kPageTop, kPageWidth, kPageHeight);
-  const e2e::Image title = Grab(414, 705, 196, 40);
+  const e2e::Image title = Grab(kTitlePlate);
 
   ASSERT_TRUE(OpenPrintDialog()) << "P did not open the print dialog";
   // With the print server held still the job cannot end: once the program
@@ -373,8 +373,7 @@ TEST_F(PrintJobTest, KeysPressedDuringTheJobAreDropped) {
       [&] { return Grab(kPageLeft, kPageTop, kPageWidth, kPageHeight).pixels == page.pixels; },
       Seconds(20)))
       << "the page changed after the job: a key pressed during it took effect";
-  EXPECT_TRUE(
-      e2e::WaitUntil([&] { return Grab(414, 705, 196, 40).pixels == title.pixels; }, Seconds(20)))
+  EXPECT_TRUE(e2e::WaitUntil([&] { return Grab(kTitlePlate).pixels == title.pixels; }, Seconds(20)))
       << "the title changed";
   EXPECT_EQ(Count(Log(), kGotDc), 1) << Log();
   EXPECT_TRUE(program().Running());

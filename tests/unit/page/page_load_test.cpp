@@ -276,7 +276,7 @@ TEST_F(LoadTest, FailingAllocationsFailCleanly) {
   page.FillAt(host, 5, 5, 9);
   EXPECT_TRUE(before.SameAs(page)) << "a clearing that never ran marked the page cleared";
   EXPECT_TRUE(host.events.empty());
-  PlaceRect rc{0, 0, 844, 588};
+  PlaceRect rc{0, 0, kPageWidth, kPageHeight};
   EXPECT_EQ(page.PrintPicDibBottom(nullptr, rc, rc,
                                    [](HDC__*, const PlaceRect&, int, int, const uint8_t*,
                                       const MYBITMAPINFO&) { return 600; }),

@@ -58,8 +58,8 @@ uint8_t FourShapes(int x, int y) {
 }
 
 TEST_F(SafetyTest, EveryDropKeepsThePageBeforeItAndAnyVersionComesBack) {
-  WriteBytes("a.png", Png(844, 588, FourShapes));
-  WriteBytes("b.png", Png(844, 588, [](int x, int y) { return FourShapes(y, x); }));
+  WriteBytes("a.png", Png(kPageWidth, kPageHeight, FourShapes));
+  WriteBytes("b.png", Png(kPageWidth, kPageHeight, [](int x, int y) { return FourShapes(y, x); }));
   ASSERT_EQ(Run({"a.png"}, "1\n\n"), 0) << out.str();
   const Bytes first = ReadBytes(Page1());
   ASSERT_EQ(Run({"b.png"}, "1\n\n"), 0) << out.str();
@@ -145,7 +145,7 @@ class FakeProgram {
 };
 
 TEST_F(SafetyTest, PagesOfARunningProgramAreLeftAlone) {
-  WriteBytes("a.png", Png(844, 588, FourShapes));
+  WriteBytes("a.png", Png(kPageWidth, kPageHeight, FourShapes));
   const std::string page = Page1();
   struct Case {
     const char* exe;
@@ -207,7 +207,8 @@ TEST_F(SafetyTest, DamagedDarkAndHugePicturesAreRefused) {
       {"cut.bmp", cutBmp, "the BMP picture is cut short"},
       {"cut.gif", cutGif, "the GIF picture is cut short"},
       {"cut.png", cutPng, "the PNG picture is cut short"},
-      {"black.png", Png(844, 588, [](int, int) { return uint8_t{0}; }), "no area to colour"},
+      {"black.png", Png(kPageWidth, kPageHeight, [](int, int) { return uint8_t{0}; }),
+       "no area to colour"},
       // Only the white margins beside it would be left to colour.
       {"narrow black.png", Png(300, 588, [](int, int) { return uint8_t{0}; }), "no area to colour"},
       {"huge.png", huge, "too big to import"},
@@ -243,7 +244,7 @@ TEST_F(SafetyTest, ThePhotoTipJudgesOutlineAndAreaSizes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteBytes("p.png", Png(844, 588, c.grey));
+    WriteBytes("p.png", Png(kPageWidth, kPageHeight, c.grey));
     ASSERT_EQ(Run({"import", "p.png", "p.t14"}), 0) << err.str();
     if (*c.tip)
       EXPECT_NE(err.str().find(c.tip), std::string::npos) << err.str();
