@@ -49,4 +49,4 @@ extern const ButtonPictures commandButtonPictures[];  // kCommandButtonRows rows
 ButtonDef* FindCommandButton(int32_t id);
 
 // Colour number (1-224) of swatch s (0-27) in group g (0-7).
-constexpr int ColourNumberOf(int group, int swatch) { return 28 * group + swatch + 1; }
+constexpr int ColourNumberOf(int group, int swatch) { return kSwatchCount * group + swatch + 1; }
