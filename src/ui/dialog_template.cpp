@@ -2,15 +2,20 @@
 
 #include <iterator>
 
+#include "base/bytes.h"
+
 namespace {
 
+// Writes in place and answers where the next field goes.
 uint8_t* Put16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
+  Put16LE(p, v);
   return p + 2;
 }
 
-uint8_t* Put32(uint8_t* p, uint32_t v) { return Put16(Put16(p, v & 0xFFFF), v >> 16); }
+uint8_t* Put32(uint8_t* p, uint32_t v) {
+  Put32LE(p, v);
+  return p + 4;
+}
 
 // A zero-terminated UTF-16 string; a null pointer is written as the empty one.
 uint8_t* PutString(uint8_t* p, const char16_t* s) {
