@@ -127,8 +127,7 @@ class Session : public e2e::ProgramTest {
 
 // Where the first page lives in the working folder.
 std::string FirstPagePath(Session& s) {
-  const std::string name = PageFileNames[0];
-  return s.WorkPath("SaveTintalo14/" + name.substr(name.find_last_of("\\/") + 1));
+  return s.WorkPath(std::string(kPageFolder) + "/" + PageFileBaseName(0));
 }
 
 // Rewrites the page file with every pixel `value`: one area of the whole page.

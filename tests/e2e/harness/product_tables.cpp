@@ -1,6 +1,5 @@
 #include "product_tables.h"
 
-#include "page/load_pages.h"
 #include "page/page_titles.h"
 
 namespace e2e {
@@ -26,8 +25,7 @@ Rect DialogItemRect(DialogKind kind, int index) {
 }
 
 std::string PageFile(int n) {
-  const std::string name = PageFileNames[n];
-  return "SaveTintalo14/" + name.substr(name.find_last_of("\\/") + 1);
+  return std::string(kPageFolder) + "/" + PageFileBaseName(n);
 }
 
 }  // namespace e2e

@@ -436,8 +436,7 @@ class DropTest : public ToolTest {
     WriteGrey(picture, Rings(422, 294, 0, 1.0));
   }
   std::string PagePath(int i) const {
-    std::string name = PageFileNames[i];
-    return programFolder + "/SaveTintalo14/" + name.substr(name.rfind('\\') + 1);
+    return programFolder + "/" + kPageFolder + "/" + PageFileBaseName(i);
   }
   std::vector<Bytes> pages;
   const std::string picture = "Zeichnungen für Ida/Schnecke.png";
